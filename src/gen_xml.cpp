@@ -77,6 +77,7 @@ constexpr char msg_write[] = "Could not write file: %s\n";
 constexpr char msg_long_line[] = "Warn line %lld too long!\n";
 constexpr char msg_encode[] = "Image encode error\n";
 constexpr char msg_not_xml[] = "Warn line %lld not valid XML!\n";
+constexpr char msg_too_wide[] = "Warn line %lld too wide!\n";
 constexpr char msg_not_bmp[] = "Warn logo is not a BMP file!\n";
 constexpr char msg_extra_args[] = "Warn too many arguments, no logo!\n";
 
@@ -214,9 +215,10 @@ static int run(int argc, char **argv)
         std::fputs(msg_not_bmp, stderr);   // embedded all the same
 
     // 6. Writing pass: one text element per non-empty field, an empty line
-    //    for a blank row, every row 30 units below the last. A row whose
-    //    text would break the receipt's XML is written all the same, with
-    //    one warning for its read.
+    //    for a blank row, every row 30 units below the last. A row that
+    //    will not work is written all the same, with one warning for its
+    //    read: for text that would break the receipt's XML, else for text
+    //    that does not fit the paper.
     long long read_number = 0;
     do {
         layout_row row;
@@ -226,15 +228,24 @@ static int run(int argc, char **argv)
         ++read_number;
         if (len > line_warn_above)
             warn_long_line(read_number);
-        bool plain = true;
-        if (len == 0)
+        // Text is written as it stands: a NUL byte (UTF-16, binary data)
+        // cuts the row short, and text that is no XML breaks the receipt.
+        text_fault fault = row.has_nul ? text_fault::not_xml : text_fault::none;
+        bool fits = true;
+        if (len == 0) {
             write_blank(&out);
-        else
-            plain = write_row(&out, row.field, row.len, &element_number, baseline);
-        // Text is written as it stands: text that is no XML breaks the
-        // receipt, and a NUL byte (UTF-16, binary data) cuts the row short.
-        if (row.has_nul || (!plain && !fields_are_xml_text(row.field, row.len)))
+        } else {
+            row_text written;
+            write_row(&out, row.field, row.len, &element_number, baseline, &written);
+            if (fault == text_fault::none)
+                fault = row_fault(&written);
+            if (fault == text_fault::none)
+                fits = row_fits(&written);
+        }
+        if (fault != text_fault::none)
             std::fprintf(stderr, msg_not_xml, read_number);
+        else if (!fits)
+            std::fprintf(stderr, msg_too_wide, read_number);
         baseline += row_pitch;
         if (out.failed)
             return fail(status_io, msg_write, receipt_path);

@@ -207,21 +207,6 @@ static inline char *put_piece(char *p, const cut_template &t, int from, int to)
     return p + (to - from);
 }
 
-/* ------------------------------------------------------------- plain text */
-
-// Bytes that are XML text wherever they stand: printable ASCII other than
-// '&' (a reference), '<' (markup) and ']' (the start of "]]>"). Most fields
-// are made of nothing else; the writer notes whether they are as it copies
-// them, and only other fields are looked at closely (is_xml_text).
-constexpr auto plain_xml = [] {
-    struct {
-        bool byte[256];
-    } t{};
-    for (int c = 0x20; c < 0x80; ++c)
-        t.byte[c] = c != '&' && c != '<' && c != ']';
-    return t;
-}();
-
 /* ---------------------------------------------------------------- writers */
 
 // The most that one text element takes: a full layout read, its template
@@ -307,11 +292,15 @@ void write_prologue(receipt_out *out, long long height)
 // "text" and the element number, at least four digits) and the baseline,
 // the field text unchanged (it may hold character references), then text2.
 // Inlined with the column's template known, the copies have fixed lengths.
-// The text is copied byte by byte, and *plain is cleared unless every byte
-// is plain XML text: one look at each byte serves both ends.
-static inline char *put_element(char *p, const cut_template &t, const char *text, std::size_t n,
-                                const decimal *id, const decimal *y, bool *plain)
+// The text is copied byte by byte, and on the way its width is added up
+// from plain_advance, which also tells whether every byte is plain: one
+// look at each byte serves the copy, the XML check and the width. A run
+// of spaces prints as one space (the field has none at its ends). What
+// went in is noted in w's column `col`.
+static inline char *put_element(char *p, int col, const char *text, std::size_t n,
+                                const decimal *id, const decimal *y, row_text *w)
 {
+    const cut_template &t = column_start[col];
     const bool tag = is_field_name(text, n);
     p = put_piece(p, t, 0, t.hole[0]);
     std::memcpy(p, tag ? "tag" : "text", 4);   // "tag" with its NUL, overwritten next
@@ -320,57 +309,52 @@ static inline char *put_element(char *p, const cut_template &t, const char *text
     p = put_piece(p, t, t.hole[0] + id_hole_len, t.hole[1]);
     p = put_decimal(p, y);
     p = put_piece(p, t, t.hole[1] + number_hole_len, t.size);
-    bool all = true;
+    bool plain = true;
+    long long width = 0;
+    unsigned char prev = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         p[i] = static_cast<char>(c);
-        all &= plain_xml.byte[c];
+        const unsigned short advance = plain_advance[c];
+        plain &= advance != 0;
+        width += c == ' ' && prev == ' ' ? 0 : advance;
+        prev = c;
     }
-    *plain = *plain && all;
+    w->text[col] = p;
+    w->len[col] = n;
+    w->tag[col] = tag;
+    w->width[col] = plain ? width : -1;
     p += n;
     std::memcpy(p, text2, std::size(text2) - 1);
     return p + std::size(text2) - 1;
 }
 
-bool write_text(receipt_out *out, column col, const char *text, std::size_t n,
-                long long element_number, long long baseline)
-{
-    bool plain = true;
-    char *p = reserve(out, max_element);
-    decimal_move(&out->id, element_number);
-    decimal_move(&out->y, baseline);
-    p = put_element(p, column_start[static_cast<int>(col)], text, n, &out->id, &out->y, &plain);
-    commit(out, p);
-    return plain;
-}
-
 // The elements of one row, left to right, each taking the next number: the
 // row's room is made once, its baseline moved on once, and its element
 // numbers stepped one by one.
-bool write_row(receipt_out *out, const char *const field[column_count],
+void write_row(receipt_out *out, const char *const field[column_count],
                const std::size_t field_len[column_count], long long *element_number,
-               long long baseline)
+               long long baseline, row_text *written)
 {
-    bool plain = true;
+    row_text scratch;
+    row_text *w = written != nullptr ? written : &scratch;
     char *p = reserve(out, column_count * max_element);
     decimal *id = &out->id;
     decimal_move(id, *element_number);
     decimal_move(&out->y, baseline);
-    if (field_len[0] != 0) {
-        p = put_element(p, column_start[0], field[0], field_len[0], id, &out->y, &plain);
-        decimal_next(id);
-    }
-    if (field_len[1] != 0) {
-        p = put_element(p, column_start[1], field[1], field_len[1], id, &out->y, &plain);
-        decimal_next(id);
-    }
-    if (field_len[2] != 0) {
-        p = put_element(p, column_start[2], field[2], field_len[2], id, &out->y, &plain);
+    for (int col = 0; col < column_count; ++col) {
+        if (field_len[col] == 0) {
+            w->text[col] = nullptr;
+            w->len[col] = 0;
+            w->tag[col] = false;
+            w->width[col] = 0;
+            continue;
+        }
+        p = put_element(p, col, field[col], field_len[col], id, &out->y, w);
         decimal_next(id);
     }
     *element_number = id->value;
     commit(out, p);
-    return plain;
 }
 
 // A row with no text is an empty line.
@@ -396,143 +380,55 @@ int receipt_close(receipt_out *out)
     return out->failed ? -1 : 0;
 }
 
-/* --------------------------------------------------------------- XML text */
+/* ----------------------------------------------------------- row checks */
 
-// Whether code point c is a character XML 1.0 allows: TAB, LF, CR, and
-// U+0020 up to U+10FFFF except the surrogates, U+FFFE and U+FFFF.
-static bool is_xml_char(unsigned long c)
+text_fault row_fault(const row_text *w)
 {
-    if (c < 0x20)
-        return c == '\t' || c == '\n' || c == '\r';
-    if (c < 0xD800)
-        return true;
-    if (c < 0xE000)
+    text_fault worst = text_fault::none;
+    for (int col = 0; col < column_count; ++col) {
+        if (w->text[col] == nullptr || w->width[col] >= 0)
+            continue;   // no element, or nothing but plain bytes
+        const text_fault f = text_check(w->text[col], w->len[col]);
+        if (f > worst)
+            worst = f;
+    }
+    return worst;
+}
+
+// Whether `fu` font units, printed at the rows' font size, are wider than
+// `units` user units: fu * 30 / 2048 > units, in integers.
+static bool wider(long long fu, long long units)
+{
+    return fu * font_size > units * font_em;
+}
+
+// A left text runs from its x to the right, a centre text half its width
+// to each side of its x, a right text from its x to the left. Each must
+// stay on the paper, and two texts of a row must not meet; the centre's
+// half width is kept whole by doubling the other sides.
+bool row_fits(const row_text *w)
+{
+    long long width[column_count];
+    bool has[column_count];
+    for (int col = 0; col < column_count; ++col) {
+        has[col] = w->text[col] != nullptr && !w->tag[col];
+        width[col] = !has[col]            ? 0
+                     : w->width[col] >= 0 ? w->width[col]
+                                          : text_width(w->text[col], w->len[col]);
+    }
+    const long long L = width[0], C = width[1], R = width[2];
+    const long long xl = column_x[0], xc = column_x[1], xr = column_x[2];
+    if (has[0] && wider(L, paper_width - xl))
         return false;
-    if (c < 0x10000)
-        return c != 0xFFFE && c != 0xFFFF;
-    return c <= 0x10FFFF;
-}
-
-// The length of the character reference or predefined entity that starts
-// at s[0] ('&') and fits in s[0, n), or 0 when there is none there or it
-// names a character XML does not allow. A number is held at 0x110000 once
-// it grows past the last code point, so no length of digits overflows it.
-static std::size_t xml_reference_length(const unsigned char *s, std::size_t n)
-{
-    static constexpr const char *entities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
-    if (n < 2)
-        return 0;
-    if (s[1] != '#') {
-        for (const char *e : entities) {
-            const std::size_t len = std::string_view(e).size();
-            if (len <= n && std::memcmp(s, e, len) == 0)
-                return len;
-        }
-        return 0;
-    }
-    const bool hex = n >= 3 && s[2] == 'x';
-    std::size_t i = hex ? 3 : 2;
-    const std::size_t first_digit = i;
-    unsigned long code = 0;
-    for (; i < n; ++i) {
-        const unsigned char c = s[i];
-        unsigned long digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned long>(c - '0');
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned long>(c - 'a' + 10);
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned long>(c - 'A' + 10);
-        else
-            break;
-        code = code * (hex ? 16 : 10) + digit;
-        if (code > 0x10FFFF)
-            code = 0x110000;
-    }
-    if (i == first_digit || i == n || s[i] != ';' || !is_xml_char(code))
-        return 0;
-    return i + 1;
-}
-
-// The length of the well-formed UTF-8 sequence of two to four bytes that
-// starts at s[0] (a byte from 0x80 up) and fits in s[0, n), or 0 when the
-// bytes there are no such sequence or encode a character XML does not
-// allow. The ranges of the second byte rule out overlong forms, the
-// surrogates and anything above U+10FFFF.
-static std::size_t utf8_char_length(const unsigned char *s, std::size_t n)
-{
-    const unsigned char b0 = s[0];
-    std::size_t len;
-    unsigned char lo = 0x80;   // the range of the second byte
-    unsigned char hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        if (b0 == 0xE0)
-            lo = 0xA0;
-        else if (b0 == 0xED)
-            hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        if (b0 == 0xF0)
-            lo = 0x90;
-        else if (b0 == 0xF4)
-            hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (len > n || s[1] < lo || s[1] > hi)
-        return 0;
-    for (std::size_t i = 2; i < len; ++i)
-        if (s[i] < 0x80 || s[i] > 0xBF)
-            return 0;
-    // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
-    if (b0 == 0xEF && s[1] == 0xBF && s[2] >= 0xBE)
-        return 0;
-    return len;
-}
-
-// Field text is copied into the receipt as it stands, so it must already
-// be XML character data there. Plain bytes pass one by one; everything else
-// is looked at where it stands.
-bool is_xml_text(const char *text, std::size_t n)
-{
-    const auto *s = reinterpret_cast<const unsigned char *>(text);
-    std::size_t i = 0;
-    while (i < n) {
-        if (plain_xml.byte[s[i]]) {
-            ++i;
-            continue;
-        }
-        const unsigned char c = s[i];
-        std::size_t len = 1;
-        if (c < 0x20) {
-            if (c != '\t' && c != '\n' && c != '\r')
-                return false;
-        } else if (c == '<') {
-            return false;
-        } else if (c == ']') {
-            if (n - i >= 3 && s[i + 1] == ']' && s[i + 2] == '>')
-                return false;
-        } else if (c == '&') {
-            len = xml_reference_length(s + i, n - i);
-        } else {
-            len = utf8_char_length(s + i, n - i);
-        }
-        if (len == 0)
-            return false;
-        i += len;
-    }
-    return true;
-}
-
-// Whether every field of non-zero length is XML text.
-bool fields_are_xml_text(const char *const field[column_count],
-                         const std::size_t field_len[column_count])
-{
-    for (int c = 0; c < column_count; ++c)
-        if (field_len[c] != 0 && !is_xml_text(field[c], field_len[c]))
-            return false;
+    if (has[1] && (wider(C, 2 * xc) || wider(C, 2 * (paper_width - xc))))
+        return false;
+    if (has[2] && wider(R, xr))
+        return false;
+    if (has[0] && has[1] && wider(2 * L + C, 2 * (xc - xl)))
+        return false;
+    if (has[1] && has[2] && wider(C + 2 * R, 2 * (xr - xc)))
+        return false;
+    if (has[0] && has[2] && wider(L + R, xr - xl))
+        return false;
     return true;
 }

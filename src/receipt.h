@@ -22,25 +22,22 @@
 //   stream and returns 0, or -1 when any write, the flush or the close
 //   failed; the stream is closed either way.
 //
-//   write_text() writes one text element; write_row() writes the elements of
-//   a split row, one per field of non-zero length, left to right, numbering
-//   them from *element_number on and advancing it past them. Both return
-//   true when every byte of text they copied was plain (printable ASCII but
-//   '&', '<' and ']'), which is XML text for sure; false means only that the
-//   text needs a closer look. Element numbers, baselines and heights are
-//   numbers from 0 up.
+//   write_row() writes the elements of a split row, one per field of
+//   non-zero length, left to right, numbering them from *element_number on
+//   and advancing it past them. Element numbers, baselines and heights are
+//   numbers from 0 up. Unless `written` is null, it tells what went into
+//   each column's element (see row_text), for the checks below.
 //
-//   XML text. is_xml_text(s, n) judges the n bytes at s (a NUL byte among
-//   them counts as a byte, not as an end). It returns true when they may
-//   stand as they are between a start tag and an end tag of the receipt,
-//   else false. That holds when they are well-formed UTF-8 (no overlong
-//   form, no surrogate, nothing above U+10FFFF, no sequence cut off at the
-//   end); every character is one XML 1.0 allows (TAB, LF, CR, U+0020 and up
-//   except U+FFFE and U+FFFF); there is no '<' and no "]]>"; and every '&'
-//   starts &amp; &lt; &gt; &quot; &apos; or a reference &#digits; or
-//   &#xhex-digits; to an allowed character. No other entity is declared in
-//   the receipt. n = 0 is true. fields_are_xml_text(field, field_len) tells
-//   whether every field of non-zero length is XML text.
+//   Checks of a written row. row_fault(w) is the worst text_fault of the
+//   texts written (see field_text.h). row_fits(w), for a row without a
+//   fault, tells whether its texts fit the paper as printed at 30px: a text
+//   of width W font units is W * 30 / 2048 user units wide. With L, C and R
+//   the widths of the left, centre and right texts that are not fields
+//   (fields are filled in later, so they are not measured), the row does
+//   not fit when L > 576, C > 576 or R > 575 (a text runs off the paper),
+//   or, for two texts that are both measured, when L + C/2 > 288,
+//   C/2 + R > 287 or L + R > 575 (they run into each other). The sums are
+//   compared exactly, in integers.
 
 #ifndef GEN_XML_RECEIPT_H
 #define GEN_XML_RECEIPT_H
@@ -48,6 +45,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "field_text.h"
 #include "layout.h"
 
 /* -------------------------------------------------------------- templates */
@@ -108,6 +106,9 @@ int is_tag(const char *s);
 
 /* --------------------------------------------------------------- geometry */
 
+constexpr long long paper_width = 576;
+constexpr long long column_x[] = {0, 288, 575};   // left, centre, right
+constexpr long long font_size = 30;               // of every row's text
 constexpr long long row_pitch = 30;
 constexpr long long first_baseline = 30;
 constexpr long long logo_height = 250;   // added to the document height
@@ -137,23 +138,31 @@ struct receipt_out {
 };
 
 void receipt_attach(receipt_out *out, std::FILE *stream);
+// What write_row put into each column's element: its text as written (a
+// piece of the receipt's buffer, valid until the next write; null when the
+// column has no element), whether it is a field, and the text's printed
+// width in font units when every byte of it was plain (see plain_advance),
+// else -1: such text needs a closer look.
+struct row_text {
+    const char *text[column_count];
+    std::size_t len[column_count];
+    bool tag[column_count];
+    long long width[column_count];
+};
+
 void write_prologue(receipt_out *out, long long height);
-bool write_text(receipt_out *out, column col, const char *text, std::size_t len,
-                long long element_number, long long baseline);
-bool write_row(receipt_out *out, const char *const field[column_count],
+void write_row(receipt_out *out, const char *const field[column_count],
                const std::size_t field_len[column_count], long long *element_number,
-               long long baseline);
+               long long baseline, row_text *written = nullptr);
 void write_blank(receipt_out *out);
 void write_footer(receipt_out *out, long long baseline);
 void write_bytes(receipt_out *out, const char *bytes, std::size_t n);
 int receipt_flush(receipt_out *out);
 int receipt_close(receipt_out *out);
 
-/* --------------------------------------------------------------- XML text */
+/* --------------------------------------------------------- row checks */
 
-// Field text goes into the receipt unescaped; this tells whether it can.
-bool is_xml_text(const char *s, std::size_t n);
-bool fields_are_xml_text(const char *const field[column_count],
-                         const std::size_t field_len[column_count]);
+text_fault row_fault(const row_text *w);
+bool row_fits(const row_text *w);
 
 #endif

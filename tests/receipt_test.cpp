@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,15 +95,25 @@ std::string written(void (*write)(receipt_out *))
     return s;
 }
 
+// One text element: a row whose only field is in column `col`.
+void write_one(receipt_out *o, column col, const char *text, long long number, long long baseline)
+{
+    const char *field[column_count] = {};
+    std::size_t len[column_count] = {};
+    field[static_cast<int>(col)] = text;
+    len[static_cast<int>(col)] = std::strlen(text);
+    write_row(o, field, len, &number, baseline);
+}
+
 TEST(Writers, PiecesOfTheDocument)
 {
     EXPECT_EQ(written([](receipt_out *o) { write_prologue(o, 460); }), expect_prologue(460));
     EXPECT_EQ(written([](receipt_out *o) { write_footer(o, 430); }), expect_footer(430));
     EXPECT_EQ(written([](receipt_out *o) { write_blank(o); }), "\n");
     EXPECT_EQ(written([](receipt_out *o) {
-                  write_text(o, column::left, "Total", 5, 1, 30);
-                  write_text(o, column::centre, "charge_value", 12, 2, 30);
-                  write_text(o, column::right, "a & <b>", 7, 10000, 2160000060LL);
+                  write_one(o, column::left, "Total", 1, 30);
+                  write_one(o, column::centre, "charge_value", 2, 30);
+                  write_one(o, column::right, "a & <b>", 10000, 2160000060LL);
               }),
               expect_text('l', "text", 1, 30, "Total") +
                   expect_text('c', "tag", 2, 30, "charge_value") +
@@ -111,7 +122,7 @@ TEST(Writers, PiecesOfTheDocument)
 
 TEST(Writers, ElementNineThousandNineHundredNinetyNineSharesTheFootersId)
 {
-    std::string s = written([](receipt_out *o) { write_text(o, column::left, "x", 1, 9999, 30); });
+    std::string s = written([](receipt_out *o) { write_one(o, column::left, "x", 9999, 30); });
     EXPECT_NE(s.find("id=\"text9999\""), std::string::npos);
 }
 
@@ -154,7 +165,7 @@ TEST(Writers, NumbersOfEveryLength)
         static long long number;
         number = v;
         std::string s =
-            written([](receipt_out *o) { write_text(o, column::centre, "x", 1, number, number); });
+            written([](receipt_out *o) { write_one(o, column::centre, "x", number, number); });
         EXPECT_EQ(s, expect_text('c', "text", v, v, "x"));
     }
 }
@@ -194,7 +205,7 @@ TEST(Writers, OutputLargerThanTheBufferArrivesInOrder)
 {
     std::string s = written([](receipt_out *o) {
         for (int i = 1; i <= 5000; ++i)
-            write_text(o, column::right, "12.50", 5, i, 30LL * i);
+            write_one(o, column::right, "12.50", i, 30LL * i);
     });
     std::string expected;
     for (int i = 1; i <= 5000; ++i)

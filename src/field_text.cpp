@@ -1,0 +1,290 @@
+// field_text.cpp - the characters of a field's text: decoding, the XML
+// rule and the printed width.
+
+#include "field_text.h"
+
+#include <string_view>
+
+#include "font_widths.h"
+
+/* ------------------------------------------------------------- decoding */
+
+// Whether code point c is a character XML 1.0 allows: TAB, LF, CR, and
+// U+0020 up to U+10FFFF except the surrogates, U+FFFE and U+FFFF.
+static bool is_xml_char(char32_t c)
+{
+    if (c < 0x20)
+        return c == '\t' || c == '\n' || c == '\r';
+    if (c < 0xD800)
+        return true;
+    if (c < 0xE000)
+        return false;
+    if (c < 0x10000)
+        return c != 0xFFFE && c != 0xFFFF;
+    return c <= 0x10FFFF;
+}
+
+// The well-formed UTF-8 sequence of two to four bytes that starts at s[0]
+// (a byte from 0x80 up) and fits in s[0, n): its length, with its code
+// point in *code, or 0 when there is none there. The ranges of the second
+// byte rule out overlong forms, the surrogates and anything above U+10FFFF.
+static int utf8_sequence(const unsigned char *s, std::size_t n, char32_t *code)
+{
+    const unsigned char b0 = s[0];
+    int len;
+    unsigned char lo = 0x80;   // the range of the second byte
+    unsigned char hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        *code = b0 & 0x1Fu;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        *code = b0 & 0x0Fu;
+        if (b0 == 0xE0)
+            lo = 0xA0;
+        else if (b0 == 0xED)
+            hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        *code = b0 & 0x07u;
+        if (b0 == 0xF0)
+            lo = 0x90;
+        else if (b0 == 0xF4)
+            hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(len) > n || s[1] < lo || s[1] > hi)
+        return 0;
+    for (int i = 1; i < len; ++i) {
+        if (s[i] < 0x80 || s[i] > 0xBF)
+            return 0;
+        *code = (*code << 6) | (s[i] & 0x3Fu);
+    }
+    return len;
+}
+
+// Bytes that may start a name in a reference (&name;), and that may
+// continue one. Bytes from 0x80 up are taken as parts of names, as the
+// characters they begin may be.
+static bool is_name_start(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+static bool is_name_byte(unsigned char c)
+{
+    return is_name_start(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+// The value of c as a digit of the given base (10 or 16), or -1.
+static int digit_value(unsigned char c, bool hex)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hex && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The reference that starts at s[0] ('&') in s[0, n), as a parser reads
+// it: &name; or &#digits; or &#xhex-digits;. Sets *code to the character a
+// number stands for (held at 0x110000 once it grows past the last code
+// point, so that no length of digits overflows it), or to 0 for a name.
+// Returns the reference's length, or 0 when there is none there.
+static int reference_syntax(const unsigned char *s, std::size_t n, char32_t *code)
+{
+    *code = 0;
+    std::size_t i = 1;
+    if (i < n && s[i] == '#') {
+        const bool hex = i + 1 < n && s[i + 1] == 'x';
+        i += hex ? 2 : 1;
+        const std::size_t first = i;
+        for (int d; i < n && (d = digit_value(s[i], hex)) >= 0; ++i) {
+            *code = *code * (hex ? 16 : 10) + static_cast<char32_t>(d);
+            if (*code > 0x10FFFF)
+                *code = 0x110000;
+        }
+        if (i == first)
+            return 0;
+    } else {
+        if (i == n || !is_name_start(s[i]))
+            return 0;
+        while (++i < n && is_name_byte(s[i])) {
+        }
+    }
+    return i < n && s[i] == ';' ? static_cast<int>(i + 1) : 0;
+}
+
+// The entities every XML document knows; the receipt declares no others.
+struct entity {
+    std::string_view text;
+    char32_t code;
+};
+constexpr entity predefined[] = {
+    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
+};
+
+// The character a reference at s[0] ('&') stands for; an '&' that starts
+// no reference is not XML text, and neither is a name the receipt does not
+// declare or a number that is no XML character.
+static text_char reference_char(const unsigned char *s, std::size_t n)
+{
+    char32_t code;
+    const int len = reference_syntax(s, n, &code);
+    if (len == 0)
+        return {'&', 1, text_fault::not_xml};
+    if (s[1] == '#')
+        return {code, len, is_xml_char(code) ? text_fault::none : text_fault::not_xml};
+    const std::string_view ref(reinterpret_cast<const char *>(s), static_cast<std::size_t>(len));
+    for (const entity &e : predefined)
+        if (ref == e.text)
+            return {e.code, len, text_fault::none};
+    return {0, len, text_fault::not_xml};
+}
+
+text_char next_char(const unsigned char *s, std::size_t n)
+{
+    const unsigned char c = s[0];
+    if (c == '&')
+        return reference_char(s, n);
+    if (c == '<')
+        return {c, 1, text_fault::not_xml};
+    if (c == ']' && n >= 3 && s[1] == ']' && s[2] == '>')
+        return {c, 1, text_fault::not_xml};
+    if (c < 0x80)
+        return {c, 1, is_xml_char(c) ? text_fault::none : text_fault::not_xml};
+    char32_t code;
+    const int len = utf8_sequence(s, n, &code);
+    if (len == 0)
+        return {c, 1, text_fault::not_utf8};
+    return {code, len, is_xml_char(code) ? text_fault::none : text_fault::not_xml};
+}
+
+text_fault text_check(const char *text, std::size_t n)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    text_fault worst = text_fault::none;
+    for (std::size_t i = 0; i < n;) {
+        const text_char ch = next_char(s + i, n - i);
+        if (ch.fault > worst)
+            worst = ch.fault;
+        if (worst == text_fault::not_utf8)
+            break;
+        i += static_cast<std::size_t>(ch.len);
+    }
+    return worst;
+}
+
+bool is_xml_text(const char *s, std::size_t n)
+{
+    return text_check(s, n) == text_fault::none;
+}
+
+/* --------------------------------------------------------------- widths */
+
+// Whether c lies in [first, last].
+static constexpr bool in(char32_t c, char32_t first, char32_t last)
+{
+    return c >= first && c <= last;
+}
+
+// Characters that take no room: combining marks, the soft hyphen, the
+// zero-width and direction marks, the invisible operators, the byte order
+// mark and the variation selectors. This wins over the font, which gives
+// some of them a width of their own.
+static constexpr bool is_zero_width(char32_t c)
+{
+    return in(c, 0x0300, 0x036F) || c == 0x00AD || in(c, 0x200B, 0x200F) || in(c, 0x2060, 0x206F) ||
+           c == 0xFEFF || in(c, 0xFE00, 0xFE0F);
+}
+
+// East Asian wide characters, one em each: Hangul Jamo, CJK radicals and
+// symbols, kana, CJK ideographs, Hangul syllables, compatibility forms,
+// fullwidth forms and the supplementary ideographic planes.
+static constexpr bool is_wide(char32_t c)
+{
+    return in(c, 0x1100, 0x115F) || in(c, 0x2E80, 0x303E) || in(c, 0x3041, 0x33FF) ||
+           in(c, 0x3400, 0x4DBF) || in(c, 0x4E00, 0x9FFF) || in(c, 0xA960, 0xA97F) ||
+           in(c, 0xAC00, 0xD7A3) || in(c, 0xF900, 0xFAFF) || in(c, 0xFE30, 0xFE4F) ||
+           in(c, 0xFF01, 0xFF60) || in(c, 0xFFE0, 0xFFE6) || in(c, 0x20000, 0x3FFFD);
+}
+
+static constexpr bool is_halfwidth(char32_t c)
+{
+    return in(c, 0xFF61, 0xFFDC) || in(c, 0xFFE8, 0xFFEE);
+}
+
+static constexpr int width_of(char32_t c)
+{
+    if (is_zero_width(c))
+        return 0;
+    for (const font_block &b : font_blocks)
+        if (in(c, b.first, b.last)) {
+            const unsigned short w = font_advance[b.at + (c - b.first)];
+            if (w != font_lacks)
+                return w;
+            break;
+        }
+    if (is_halfwidth(c))
+        return font_em / 2;
+    return font_em;   // East Asian wide characters, and any other
+}
+
+int char_width(char32_t c)
+{
+    return width_of(c);
+}
+
+// Plain bytes: printable ASCII and DEL, but '&' (a reference), '<'
+// (markup) and ']' (the start of "]]>").
+static constexpr std::array<unsigned short, 256> plain_widths()
+{
+    std::array<unsigned short, 256> t{};
+    for (int c = 0x20; c < 0x80; ++c)
+        if (c != '&' && c != '<' && c != ']')
+            t[c] = static_cast<unsigned short>(width_of(static_cast<char32_t>(c)));
+    return t;
+}
+
+static_assert(
+    [] {
+        const auto t = plain_widths();
+        for (int c = 0x20; c < 0x80; ++c)
+            if (c != '&' && c != '<' && c != ']' && t[c] == 0)
+                return false;
+        return true;
+    }(),
+    "every plain byte has a width, so that 0 can mean 'not plain'");
+
+extern const std::array<unsigned short, 256> plain_advance = plain_widths();
+
+// Characters a renderer draws as one space in a run of them.
+static bool is_white(char32_t c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+long long text_width(const char *text, std::size_t n)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    long long width = 0;
+    bool space = false;   // a run of white space waits to be drawn
+    bool any = false;     // something was drawn before it
+    for (std::size_t i = 0; i < n;) {
+        const text_char ch = next_char(s + i, n - i);
+        i += static_cast<std::size_t>(ch.len);
+        if (is_white(ch.code)) {
+            space = any;
+            continue;
+        }
+        if (space)
+            width += width_of(' ');
+        space = false;
+        any = true;
+        width += width_of(ch.code);
+    }
+    return width;
+}

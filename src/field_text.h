@@ -1,0 +1,84 @@
+// field_text.h - what a field's text is: UTF-8, XML character data, and
+// how wide it prints.
+//
+// A field's text goes into its text element as it stands, so it must be XML
+// character data there; and a renderer draws it in the receipt's font, so
+// its width tells whether the row fits the paper. Both rest on one decoder
+// of the characters a text holds.
+//
+// Contract
+//
+//   next_char(s, n) decodes the character that starts at s[0] (n >= 1
+//   bytes from s on; a NUL byte among them is a byte like any other). It
+//   takes, as one character:
+//     - a well-formed UTF-8 sequence (no overlong form, no surrogate,
+//       nothing above U+10FFFF, not cut off at s + n);
+//     - a reference: &amp; &lt; &gt; &quot; &apos;, &#digits; or
+//       &#xhex-digits; (a small x), giving the character it stands for;
+//     - any other single byte.
+//   The result holds the code point, the number of bytes taken (1 or more)
+//   and a fault:
+//     - text_fault::not_utf8 for a byte that begins no well-formed sequence
+//       (taken alone);
+//     - text_fault::not_xml for a character XML does not allow (controls but
+//       TAB, LF and CR; U+FFFE, U+FFFF; a reference to one), a '<', the ']'
+//       that starts "]]>", an '&' that starts none of the references above
+//       (taken alone), and a reference by any other name (&nbsp; - no other
+//       entity is declared in the receipt), taken whole;
+//     - text_fault::none otherwise.
+//
+//   text_check(s, n) is the worst fault of the characters of s[0, n):
+//   not_utf8 if any is, else not_xml if any is, else none (also for n = 0).
+//   is_xml_text(s, n) is text_check(s, n) == text_fault::none: whether the n
+//   bytes may stand as they are between a start tag and an end tag.
+//
+//   char_width(c) is the advance width of code point c in the receipt's
+//   font, Arial, in font units (2048 per em): the font's own width in the
+//   Latin, Greek, Cyrillic, punctuation, currency and letterlike blocks it
+//   covers; 0 for combining marks U+0300-U+036F, the soft hyphen, U+200B-
+//   U+200F, U+2060-U+206F, U+FEFF and the variation selectors U+FE00-
+//   U+FE0F; one em for East Asian wide characters (CJK, kana, Hangul,
+//   fullwidth forms) and half an em for halfwidth forms; one em for
+//   anything else.
+//
+//   text_width(s, n) is how wide s[0, n) prints, in font units: the text as
+//   a renderer draws it, references decoded, every run of space, TAB, CR and
+//   LF drawn as one space and none at the start or end, without kerning.
+//   Meant for text that is XML text; a character with a fault counts as the
+//   byte it is.
+//
+//   plain_advance[b] is, for a byte b that is XML text wherever it stands
+//   (printable ASCII and DEL, but '&', '<' and ']'), the width of that
+//   character, and 0 for every other byte: one look at each byte tells a
+//   writer copying a field both whether the text needs a closer look and,
+//   if not, how wide it is.
+
+#ifndef GEN_XML_FIELD_TEXT_H
+#define GEN_XML_FIELD_TEXT_H
+
+#include <array>
+#include <cstddef>
+
+// Worse faults compare greater: a text that is not UTF-8 is reported so.
+enum class text_fault { none, not_xml, not_utf8 };
+
+struct text_char {
+    char32_t code;   // the character; meaningful when fault is none
+    int len;         // bytes taken
+    text_fault fault;
+};
+
+text_char next_char(const unsigned char *s, std::size_t n);
+text_fault text_check(const char *s, std::size_t n);
+bool is_xml_text(const char *s, std::size_t n);
+
+/* ------------------------------------------------------------- widths */
+
+constexpr int font_em = 2048;   // font units per em
+
+int char_width(char32_t c);
+long long text_width(const char *s, std::size_t n);
+
+extern const std::array<unsigned short, 256> plain_advance;
+
+#endif
