@@ -142,7 +142,8 @@ TEST(Layout, LongLinesBecomeSeveralRowsWithNumberedWarnings)
         layout_run lr = run_layout(std::string(2000, 'x') + "\n");
         EXPECT_EQ(lr.r.status, 0);
         EXPECT_EQ(lr.r.err, "Warn line 1 too long!\nWarn line 2 too long!\n"
-                            "Warn line 1 too long!\nWarn line 2 too long!\n");
+                            "Warn line 1 too long!\nWarn line 1 too wide!\n"
+                            "Warn line 2 too long!\nWarn line 2 too wide!\n");
         EXPECT_EQ(lr.receipt, expect_prologue(180) + expect_text('l', "text", 1, 30, x999) +
                                   expect_text('l', "text", 2, 60, x999) +
                                   expect_text('l', "text", 3, 90, "xx") + "\n" +
@@ -153,7 +154,7 @@ TEST(Layout, LongLinesBecomeSeveralRowsWithNumberedWarnings)
         const std::string x998(998, 'x');
         layout_run lr = run_layout("a\n" + x998 + "\n");
         EXPECT_EQ(lr.r.status, 0);
-        EXPECT_EQ(lr.r.err, "Warn line 2 too long!\n");
+        EXPECT_EQ(lr.r.err, "Warn line 2 too long!\nWarn line 2 too wide!\n");
         EXPECT_EQ(lr.receipt, expect_prologue(150) + expect_text('l', "text", 1, 30, "a") +
                                   expect_text('l', "text", 2, 60, x998) + "\n" +
                                   expect_footer(150));
@@ -163,7 +164,7 @@ TEST(Layout, LongLinesBecomeSeveralRowsWithNumberedWarnings)
         const std::string padded = "  " + std::string(996, 'y') + " ";
         layout_run lr = run_layout(padded + "z");
         EXPECT_EQ(lr.r.status, 0);
-        EXPECT_EQ(lr.r.err, "Warn line 1 too long!\n");
+        EXPECT_EQ(lr.r.err, "Warn line 1 too long!\nWarn line 1 too wide!\n");
         EXPECT_EQ(lr.receipt, expect_prologue(120) +
                                   expect_text('l', "text", 1, 30, std::string(996, 'y')) +
                                   expect_text('l', "text", 2, 60, "z") + expect_footer(120));
@@ -172,7 +173,8 @@ TEST(Layout, LongLinesBecomeSeveralRowsWithNumberedWarnings)
         SCOPED_TRACE("exactly 999 bytes and no line feed: one more, empty read");
         layout_run lr = run_layout(x999);
         EXPECT_EQ(lr.r.status, 0);
-        EXPECT_EQ(lr.r.err, "Warn line 1 too long!\nWarn line 1 too long!\n");
+        EXPECT_EQ(lr.r.err,
+                  "Warn line 1 too long!\nWarn line 1 too long!\nWarn line 1 too wide!\n");
         EXPECT_EQ(lr.receipt, expect_prologue(120) + expect_text('l', "text", 1, 30, x999) + "\n" +
                                   expect_footer(120));
     }

@@ -488,9 +488,10 @@ TEST(Fault, WriteFailureAtEveryStageEndsWithStatusFour)
         run_fault_case(c);
 }
 
-// Rows of 999 bytes warn in both passes. A write failure in the middle of
-// the rows must end the run at once: the writing pass warns only for rows
-// it reached, and the failure is the last thing said.
+// Rows of 999 bytes warn in both passes (and are too wide for the paper in
+// the writing pass). A write failure in the middle of the rows must end the
+// run at once: the writing pass warns only for rows it reached, and the
+// failure is the last thing said.
 TEST(Fault, WriteFailureEndsTheWritingPassAtOnce)
 {
     // Each physical line of 1998 characters and its line feed gives three
@@ -506,9 +507,10 @@ TEST(Fault, WriteFailureEndsTheWritingPassAtOnce)
     for (int j = 0; j < lines; ++j) {
         layout += x999 + x999 + "\n";
         for (int k = 1; k <= 2; ++k) {
-            const std::string w = "Warn line " + std::to_string(3 * j + k) + " too long!\n";
-            warnings += w;
-            warning_lines.push_back(w);
+            const std::string n = std::to_string(3 * j + k);
+            warnings += "Warn line " + n + " too long!\n";
+            warning_lines.push_back("Warn line " + n + " too long!\n");
+            warning_lines.push_back("Warn line " + n + " too wide!\n");
             receipt += expect_text('l', "text", 2 * j + k, 30 + 30 * (3 * j + k - 1), x999);
         }
         receipt += "\n";
@@ -549,7 +551,8 @@ TEST(Fault, WriteFailureEndsTheWritingPassAtOnce)
             ++n;
         return n;
     }();
-    EXPECT_GE(warned, written) << "rows on disk that the writing pass did not warn for";
+    EXPECT_EQ(warned % 2, 0u) << "a row's two warnings come together";
+    EXPECT_GE(warned / 2, written) << "rows on disk that the writing pass did not warn for";
     EXPECT_TRUE(same_bytes(read_file(d / "l.txt"), layout));
 }
 
@@ -671,8 +674,10 @@ TEST(Fault, RandomLayoutBytesKeepTheReceiptsStructure)
         ASSERT_NE(nl, std::string::npos);
         const std::string w = r.err.substr(at, nl + 1 - at);
         at = nl + 1;
-        // Such bytes are seldom XML text; those warnings are not counted here.
-        if (w.find(" not valid XML!\n") != std::string::npos)
+        // Such bytes are seldom XML text, and rows of them may be too wide;
+        // those warnings are not counted here.
+        if (w.find(" not valid XML!\n") != std::string::npos ||
+            w.find(" too wide!\n") != std::string::npos)
             continue;
         while (next < long_reads.size() && long_reads[next] != w)
             ++next;

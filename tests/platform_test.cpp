@@ -211,7 +211,7 @@ TEST(Messages, EveryMessageAndStatus)
 // A physical line of 2,000 characters and its line feed are three reads
 // (999, 999 and 3 bytes), each a row, then the empty read at the end of the
 // file; the first two are warned about in the counting pass and again in the
-// writing pass.
+// writing pass, where they are also far too wide for the paper.
 TEST(Messages, LongLineWarningsInBothPasses)
 {
     scratch d;
@@ -219,7 +219,8 @@ TEST(Messages, LongLineWarningsInBothPasses)
     const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, text_mode("Warn line 1 too long!\nWarn line 2 too long!\n"
-                               "Warn line 1 too long!\nWarn line 2 too long!\n"));
+                               "Warn line 1 too long!\nWarn line 1 too wide!\n"
+                               "Warn line 2 too long!\nWarn line 2 too wide!\n"));
     EXPECT_EQ(read_bytes(d / "r.svg"),
               text_mode(expect_prologue(180) +
                         expect_text('l', "text", 1, 30, std::string(999, 'x')) +
@@ -232,14 +233,16 @@ TEST(Messages, LongLineWarningsInBothPasses)
 // The 999-byte reads count the bytes as the C runtime hands them over: 997
 // characters and CR LF are 999 bytes on Linux (warned about in the counting
 // pass; trimming then drops the CR) but 998 on Windows, where CR LF arrives
-// as one line feed, so there is no warning.
+// as one line feed, so there is no such warning (997 letters are too wide
+// for the paper on either).
 TEST(TextMode, ReadsCountBytesAfterLineEndTranslation)
 {
     scratch d;
     write_bytes(d / "l.txt", std::string(997, 'y') + "\r\n");
     const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, windows ? "" : "Warn line 1 too long!\n");
+    EXPECT_EQ(r.err, text_mode(windows ? "Warn line 1 too wide!\n"
+                                       : "Warn line 1 too long!\nWarn line 1 too wide!\n"));
     EXPECT_EQ(read_bytes(d / "r.svg"),
               text_mode(expect_prologue(120) +
                         expect_text('l', "text", 1, 30, std::string(997, 'y')) + "\n" +

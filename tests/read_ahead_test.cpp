@@ -58,7 +58,11 @@ std::string warning(long long read_number)
 // row); `warn_counting` and `warn_writing` say whether it is a 999-byte
 // read, and whether it still holds 999 bytes after trimming; `not_xml`
 // whether the writing pass warns that the read is no XML text (it holds a
-// NUL byte), right after its long-line warning.
+// NUL byte), right after its long-line warning. A row whose first text has
+// 100 letters or more is too wide for the paper (the narrowest letter is 455
+// font units wide, and a left text may take 39321), and says so last; the
+// shorter rows the cases lay down all fit (the widest, 32 letters, takes
+// 32329 font units).
 void add_read(layout_plan &p, const std::string &bytes, const std::vector<element> &elements,
               bool warn_counting = false, bool warn_writing = false, bool not_xml = false)
 {
@@ -76,6 +80,8 @@ void add_read(layout_plan &p, const std::string &bytes, const std::vector<elemen
         p.writing_warnings += warning(number);
     if (not_xml)
         p.writing_warnings += "Warn line " + std::to_string(number) + " not valid XML!\n";
+    else if (!elements.empty() && elements[0].text.size() >= 100)
+        p.writing_warnings += "Warn line " + std::to_string(number) + " too wide!\n";
 }
 
 // A row of plain text (no blanks at its ends, no TAB) and its line feed.

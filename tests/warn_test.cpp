@@ -147,7 +147,8 @@ TEST(WarnXml, ComesRightAfterTheSameReadsLongLineWarning)
          "Warn line 1 too long!\nWarn line 1 not valid XML!\nWarn line 2 not valid XML!\n"},
         {"a long line that is valid, then a bad one", "x\n" + a998 + "a\nFish & Chips\n", 5,
          L(1, 30, "x") + L(2, 60, a998 + "a") + "\n" + L(3, 120, "Fish & Chips") + "\n",
-         "Warn line 2 too long!\nWarn line 2 too long!\nWarn line 4 not valid XML!\n"},
+         "Warn line 2 too long!\nWarn line 2 too long!\nWarn line 2 too wide!\n"
+         "Warn line 4 not valid XML!\n"},
     });
 }
 
@@ -172,6 +173,137 @@ TEST(WarnXml, AReadHoldingANulByte)
     });
 }
 
+/* ------------------------------------------------------------- too wide */
+
+// n copies of c.
+std::string rep(char c, int n)
+{
+    return std::string(static_cast<std::size_t>(n), c);
+}
+
+// Rows at the paper's limits. The widths are Arial's advance widths in font
+// units (2048 per em): W 1933, m 1706, 0 1139, r 682, space 569, | 532,
+// i 455, & 1366. At 30px a text of w font units is w * 30 / 2048 user units
+// wide, so on the 576-unit paper a left or centre text fits up to 39321
+// font units (576 * 2048 / 30 = 39321.6), a right text (anchored at x 575)
+// up to 39253; two texts meet when 2L + C > 39321 (left and centre),
+// C + 2R > 39185 (centre and right) or L + R > 39253 (left and right).
+TEST(WarnWide, RowsAtEachLimitOfThePaper)
+{
+    // 15 W + 8 zeros + r| = 28995 + 9112 + 682 + 532 = 39321: fits exactly.
+    const std::string fits = rep('W', 15) + rep('0', 8) + "r|";
+    // 3 W + 16 m + 5 zeros + | = 5799 + 27296 + 5695 + 532 = 39322.
+    const std::string over = rep('W', 3) + rep('m', 16) + rep('0', 5) + "|";
+    // 17 m + 9 zeros = 29002 + 10251 = 39253: a right text that fits exactly.
+    const std::string right_fits = rep('m', 17) + rep('0', 9);
+    // 5 W + 10 m + 11 zeros = 9665 + 17060 + 12529 = 39254.
+    const std::string right_over = rep('W', 5) + rep('m', 10) + rep('0', 11);
+    const std::string w5 = rep('W', 5);     // 9665
+    const std::string w10 = rep('W', 10);   // 19330
+    // With 5 W on the left: 2 * 9665 + 19991 = 39321, and one more.
+    const std::string c_fits = w5 + rep('0', 8) + "r|";                   // 9665 + 9112 + 1214
+    const std::string c_over = rep('W', 4) + "m" + rep('0', 8) + "|ii";   // 19992
+    // With 5 W on the right: 19855 + 2 * 9665 = 39185, and one more.
+    const std::string cr_fits = rep('m', 1) + rep('0', 15) + "||";   // 1706 + 17085 + 1064
+    const std::string cr_over = rep('0', 15) + "...||";              // 17085 + 1707 + 1064
+    // With 10 W on the left: 19330 + 19923 = 39253, and one more.
+    const std::string lr_fits =
+        rep('W', 1) + rep('m', 2) + rep('0', 12) + "ii";              // 1933 + 3412 + 13668 + 910
+    const std::string lr_over = rep('W', 3) + rep('0', 11) + "|||";   // 5799 + 12529 + 1596
+
+    const std::string wide = "Warn line 1 too wide!\n";
+    run_layout_cases({
+        {"a left text that fits exactly", fits + "\n", 2, L(1, 30, fits) + "\n", ""},
+        {"a left text one font unit off the right edge", over + "\n", 2, L(1, 30, over) + "\n",
+         wide},
+        {"a centre text that fits exactly", "\t" + fits + "\n", 2, C(1, 30, fits) + "\n", ""},
+        {"a centre text one font unit off both edges", "\t" + over + "\n", 2, C(1, 30, over) + "\n",
+         wide},
+        {"a right text that fits exactly", "\t\t" + right_fits + "\n", 2,
+         R(1, 30, right_fits) + "\n", ""},
+        {"a right text one font unit off the left edge", "\t\t" + right_over + "\n", 2,
+         R(1, 30, right_over) + "\n", wide},
+        {"left and centre that just meet", w5 + "\t" + c_fits + "\n", 2,
+         L(1, 30, w5) + C(2, 30, c_fits) + "\n", ""},
+        {"left and centre one font unit into each other", w5 + "\t" + c_over + "\n", 2,
+         L(1, 30, w5) + C(2, 30, c_over) + "\n", wide},
+        {"centre and right that just meet", "\t" + cr_fits + "\t" + w5 + "\n", 2,
+         C(1, 30, cr_fits) + R(2, 30, w5) + "\n", ""},
+        {"centre and right one font unit into each other", "\t" + cr_over + "\t" + w5 + "\n", 2,
+         C(1, 30, cr_over) + R(2, 30, w5) + "\n", wide},
+        {"left and right that just meet", w10 + "\t\t" + lr_fits + "\n", 2,
+         L(1, 30, w10) + R(2, 30, lr_fits) + "\n", ""},
+        {"left and right one font unit into each other", w10 + "\t\t" + lr_over + "\n", 2,
+         L(1, 30, w10) + R(2, 30, lr_over) + "\n", wide},
+    });
+}
+
+// Text is measured as a renderer draws it: a reference is the character it
+// stands for, and a run of blanks inside a field is one space. Fields are
+// filled in later and are not measured, alone or against their neighbours.
+TEST(WarnWide, TextAsDrawnAndFieldsNotMeasured)
+{
+    // 13 W, a run of spaces, 3 m, 7 zeros, | = 25129 + 569 + 5118 + 7973 + 532.
+    const std::string spaced = rep('W', 13) + "   " + "mmm" + rep('0', 7) + "|";   // 39321
+    // 11 W, a space, 5 m, 7 zeros, |i = 21263 + 569 + 8530 + 7973 + 987.
+    const std::string spaced_over = rep('W', 11) + "  " + rep('m', 5) + rep('0', 7) + "|i";
+    // 15 W, &amp; (one &), 7 zeros, |i = 28995 + 1366 + 7973 + 987 = 39321.
+    const std::string ref = rep('W', 15) + "&amp;" + rep('0', 7) + "|i";
+    // 2 W, &#38; (&), 17 m, 4 zeros, | = 3866 + 1366 + 29002 + 4556 + 532.
+    const std::string ref_over =
+        rep('W', 2) + "&#38;" + rep('m', 17) + rep('0', 4) + "|";   // 39322
+    // A right field keeps its inner TABs; TAB, space, TAB draws one space:
+    // 8 W, 6 m, 11 zeros, i and a space = 15464 + 10236 + 12529 + 455 + 569.
+    const std::string tabbed = rep('W', 8) + "\t \t" + rep('m', 6) + rep('0', 11) + "i";
+    // 12 W, a space, 13 zeros, r = 23196 + 569 + 14807 + 682 = 39254.
+    const std::string tabbed_over = rep('W', 12) + "\t" + rep('0', 13) + "r";
+    const std::string fits = rep('W', 15) + rep('0', 8) + "r|";                // 39321
+    const std::string over = rep('W', 3) + rep('m', 16) + rep('0', 5) + "|";   // 39322
+
+    const std::string wide = "Warn line 1 too wide!\n";
+    run_layout_cases({
+        {"a run of spaces is one space", spaced + "\n", 2, L(1, 30, spaced) + "\n", ""},
+        {"a run of spaces is one space, one unit over", spaced_over + "\n", 2,
+         L(1, 30, spaced_over) + "\n", wide},
+        {"&amp; is one ampersand", ref + "\n", 2, L(1, 30, ref) + "\n", ""},
+        {"&#38; is one ampersand, one unit over", ref_over + "\n", 2, L(1, 30, ref_over) + "\n",
+         wide},
+        {"TABs inside the right field", "\t\t" + tabbed + "\n", 2, R(1, 30, tabbed) + "\n", ""},
+        {"TABs inside the right field, one unit over", "\t\t" + tabbed_over + "\n", 2,
+         R(1, 30, tabbed_over) + "\n", wide},
+        {"a field beside a text that fills the paper", fits + "\t\treceipt_id\n", 2,
+         L(1, 30, fits) + R(2, 30, "receipt_id", "tag") + "\n", ""},
+        {"a field in the centre between two texts", fits + "\tcharge_value\t" + rep('W', 5) + "\n",
+         2, L(1, 30, fits) + C(2, 30, "charge_value", "tag") + R(3, 30, rep('W', 5)) + "\n", wide},
+        {"fields alone are never too wide",
+         "logged_user_name_login\tservercfg_receipt_text\t"
+         "logged_user_currentcredit\n",
+         2,
+         L(1, 30, "logged_user_name_login", "tag") + C(2, 30, "servercfg_receipt_text", "tag") +
+             R(3, 30, "logged_user_currentcredit", "tag") + "\n",
+         ""},
+        {"the centre text alone off the paper beside a field", "receipt_id\t" + over + "\n", 2,
+         L(1, 30, "receipt_id", "tag") + C(2, 30, over) + "\n", wide},
+    });
+}
+
+// A read's warnings come in one order: too long, then not valid XML or, for
+// text that is XML, too wide. Text that is no XML is not measured.
+TEST(WarnWide, ComesLastAndNotForTextThatIsNoXml)
+{
+    const std::string over = rep('W', 3) + rep('m', 16) + rep('0', 5) + "|";   // 39322
+    run_layout_cases({
+        {"too wide and not XML: only the XML warning", over + " <\n", 2,
+         L(1, 30, over + " <") + "\n", "Warn line 1 not valid XML!\n"},
+        {"too long, then too wide", rep('m', 999) + "\tx\n", 3,
+         L(1, 30, rep('m', 999)) + C(2, 60, "x") + "\n",
+         "Warn line 1 too long!\nWarn line 1 too long!\nWarn line 1 too wide!\n"},
+        {"only the rows that do not fit", "a\n" + over + "\nb\n\t" + over + "\n", 5,
+         L(1, 30, "a") + L(2, 60, over) + L(3, 90, "b") + C(4, 120, over) + "\n",
+         "Warn line 2 too wide!\nWarn line 4 too wide!\n"},
+    });
+}
+
 /* ------------------------------------------------------- byte order mark */
 
 const std::string bom = "\xEF\xBB\xBF";
@@ -187,10 +319,10 @@ TEST(LayoutByteOrderMark, IsSkippedAtTheStartOfTheFileOnly)
          C(1, 30, "charge_value", "tag") + "\n", ""},
         {"a mark alone: one blank row", bom, 1, "\n", ""},
         {"a mark and a line feed: two blank rows", bom + "\n", 2, "\n\n", ""},
-        {"997 bytes and a line feed after the mark: no warning", bom + a998.substr(1) + "\n", 2,
-         L(1, 30, a998.substr(1)) + "\n", ""},
-        {"998 bytes and a line feed after the mark: warned when counting", bom + a998 + "\n", 2,
-         L(1, 30, a998) + "\n", "Warn line 1 too long!\n"},
+        {"997 bytes and a line feed after the mark: not too long", bom + a998.substr(1) + "\n", 2,
+         L(1, 30, a998.substr(1)) + "\n", "Warn line 1 too wide!\n"},
+        {"998 bytes and a line feed after the mark: too long when counting", bom + a998 + "\n", 2,
+         L(1, 30, a998) + "\n", "Warn line 1 too long!\nWarn line 1 too wide!\n"},
         {"a mark on the second line is text", "a\n" + bom + "receipt_id\n", 3,
          L(1, 30, "a") + L(2, 60, bom + "receipt_id") + "\n", ""},
         {"a second mark after the first is text", bom + bom + "x", 1, L(1, 30, bom + "x"), ""},
