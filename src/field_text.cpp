@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "font_widths.h"
+#include "layout.h"
 
 /* ------------------------------------------------------------- decoding */
 
@@ -239,27 +240,21 @@ int char_width(char32_t c)
 }
 
 // Plain bytes: printable ASCII and DEL, but '&' (a reference), '<'
-// (markup) and ']' (the start of "]]>").
-static constexpr std::array<unsigned short, 256> plain_widths()
+// (markup) and ']' (the start of "]]>"). Every other byte is marked.
+static constexpr std::array<unsigned, 256> plain_widths()
 {
-    std::array<unsigned short, 256> t{};
-    for (int c = 0x20; c < 0x80; ++c)
-        if (c != '&' && c != '<' && c != ']')
-            t[c] = static_cast<unsigned short>(width_of(static_cast<char32_t>(c)));
+    std::array<unsigned, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != ']'
+                   ? static_cast<unsigned>(width_of(static_cast<char32_t>(c)))
+                   : not_plain_mark;
     return t;
 }
 
-static_assert(
-    [] {
-        const auto t = plain_widths();
-        for (int c = 0x20; c < 0x80; ++c)
-            if (c != '&' && c != '<' && c != ']' && t[c] == 0)
-                return false;
-        return true;
-    }(),
-    "every plain byte has a width, so that 0 can mean 'not plain'");
+static_assert(line_buffer_size * font_em < not_plain_mark,
+              "the widths of a whole read of plain bytes add up to less than the mark");
 
-extern const std::array<unsigned short, 256> plain_advance = plain_widths();
+extern const std::array<unsigned, 256> plain_advance = plain_widths();
 
 // Characters a renderer draws as one space in a run of them.
 static bool is_white(char32_t c)

@@ -49,9 +49,11 @@
 //
 //   plain_advance[b] is, for a byte b that is XML text wherever it stands
 //   (printable ASCII and DEL, but '&', '<' and ']'), the width of that
-//   character, and 0 for every other byte: one look at each byte tells a
-//   writer copying a field both whether the text needs a closer look and,
-//   if not, how wide it is.
+//   character, and not_plain_mark for every other byte. Summed over a read's
+//   bytes (at most 999, each at most an em wide), it is below the mark
+//   exactly when every byte is plain, and then it is their width: one add
+//   per byte tells a writer copying a field both whether the text needs a
+//   closer look and, if not, how wide it is.
 
 #ifndef GEN_XML_FIELD_TEXT_H
 #define GEN_XML_FIELD_TEXT_H
@@ -79,6 +81,7 @@ constexpr int font_em = 2048;   // font units per em
 int char_width(char32_t c);
 long long text_width(const char *s, std::size_t n);
 
-extern const std::array<unsigned short, 256> plain_advance;
+constexpr long long not_plain_mark = 1 << 22;
+extern const std::array<unsigned, 256> plain_advance;
 
 #endif

@@ -309,29 +309,51 @@ static inline char *put_element(char *p, int col, const char *text, std::size_t 
     p = put_piece(p, t, t.hole[0] + id_hole_len, t.hole[1]);
     p = put_decimal(p, y);
     p = put_piece(p, t, t.hole[1] + number_hole_len, t.size);
-    bool plain = true;
+    // A field name is plain and is not measured: it is only copied.
     long long width = 0;
-    unsigned char prev = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        p[i] = static_cast<char>(c);
-        const unsigned short advance = plain_advance[c];
-        plain &= advance != 0;
-        width += c == ' ' && prev == ' ' ? 0 : advance;
-        prev = c;
+    if (tag) {
+        std::memcpy(p, text, n);
+    } else {
+        unsigned doubled = 0;   // spaces right after a space
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            p[i] = static_cast<char>(c);
+            width += plain_advance[c];
+            if (c == ' ' && text[i - 1] == ' ')   // a field never starts with a space
+                ++doubled;
+        }
+        width = width >= not_plain_mark ? -1 : width - doubled * plain_advance[' '];
     }
     w->text[col] = p;
     w->len[col] = n;
     w->tag[col] = tag;
-    w->width[col] = plain ? width : -1;
+    w->width[col] = width;
     p += n;
     std::memcpy(p, text2, std::size(text2) - 1);
     return p + std::size(text2) - 1;
 }
 
-// The elements of one row, left to right, each taking the next number: the
-// row's room is made once, its baseline moved on once, and its element
-// numbers stepped one by one.
+// Column `col` of a row: its element, which takes the next number, or
+// nothing for an empty field. Called with `col` a constant, so that the
+// column's template pieces are copies of known lengths.
+static inline char *put_column(char *p, int col, const char *const field[column_count],
+                               const std::size_t field_len[column_count], decimal *id,
+                               const decimal *y, row_text *w)
+{
+    if (field_len[col] == 0) {
+        w->text[col] = nullptr;
+        w->len[col] = 0;
+        w->tag[col] = false;
+        w->width[col] = 0;
+        return p;
+    }
+    p = put_element(p, col, field[col], field_len[col], id, y, w);
+    decimal_next(id);
+    return p;
+}
+
+// The elements of one row, left to right: the row's room is made once, its
+// baseline moved on once, and its element numbers stepped one by one.
 void write_row(receipt_out *out, const char *const field[column_count],
                const std::size_t field_len[column_count], long long *element_number,
                long long baseline, row_text *written)
@@ -342,17 +364,9 @@ void write_row(receipt_out *out, const char *const field[column_count],
     decimal *id = &out->id;
     decimal_move(id, *element_number);
     decimal_move(&out->y, baseline);
-    for (int col = 0; col < column_count; ++col) {
-        if (field_len[col] == 0) {
-            w->text[col] = nullptr;
-            w->len[col] = 0;
-            w->tag[col] = false;
-            w->width[col] = 0;
-            continue;
-        }
-        p = put_element(p, col, field[col], field_len[col], id, &out->y, w);
-        decimal_next(id);
-    }
+    p = put_column(p, 0, field, field_len, id, &out->y, w);
+    p = put_column(p, 1, field, field_len, id, &out->y, w);
+    p = put_column(p, 2, field, field_len, id, &out->y, w);
     *element_number = id->value;
     commit(out, p);
 }
@@ -384,6 +398,8 @@ int receipt_close(receipt_out *out)
 
 text_fault row_fault(const row_text *w)
 {
+    if (w->width[0] >= 0 && w->width[1] >= 0 && w->width[2] >= 0)
+        return text_fault::none;   // nothing but plain bytes (or no element)
     text_fault worst = text_fault::none;
     for (int col = 0; col < column_count; ++col) {
         if (w->text[col] == nullptr || w->width[col] >= 0)
@@ -408,6 +424,13 @@ static bool wider(long long fu, long long units)
 // half width is kept whole by doubling the other sides.
 bool row_fits(const row_text *w)
 {
+    // Most rows are far narrower than the paper: when twice their widths
+    // together (a field and an absent column count 0) fit the narrowest
+    // room below, the right one's beside the centre, every test holds.
+    const long long sum = w->width[0] + w->width[1] + w->width[2];
+    if (w->width[0] >= 0 && w->width[1] >= 0 && w->width[2] >= 0 &&
+        !wider(2 * sum, 2 * (column_x[2] - column_x[1])))
+        return true;
     long long width[column_count];
     bool has[column_count];
     for (int col = 0; col < column_count; ++col) {
