@@ -3,6 +3,7 @@
 
 #include "field_text.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "font_widths.h"
@@ -182,6 +183,44 @@ text_fault text_check(const char *text, std::size_t n)
 bool is_xml_text(const char *s, std::size_t n)
 {
     return text_check(s, n) == text_fault::none;
+}
+
+/* ------------------------------------------------------------- escaping */
+
+// Whether a '<' followed by byte c (or standing last, c = 0) may begin
+// markup: a tag, an end tag, a comment, a CDATA section or a processing
+// instruction. Any other '<' is text that forgot its escape.
+static bool may_begin_markup(unsigned char c)
+{
+    return is_name_start(c) || c == '/' || c == '!' || c == '?';
+}
+
+std::size_t escape_text(const char *text, std::size_t n, char *out)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    char *o = out;
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const unsigned char c = s[i];
+        const unsigned char next = i + 1 < n ? s[i + 1] : 0;
+        char32_t code;
+        if (c == '&' && reference_syntax(s + i, n - i, &code) == 0) {
+            std::memcpy(o, "&amp;", 5);
+            o += 5;
+        } else if (c == '<' && !may_begin_markup(next)) {
+            std::memcpy(o, "&lt;", 4);
+            o += 4;
+        } else if (c == '>' && i >= 2 && s[i - 1] == ']' && s[i - 2] == ']') {
+            std::memcpy(o, "&gt;", 4);
+            o += 4;
+        } else if (c == '<' && (next == '!' || next == '?')) {
+            break;   // a comment, CDATA section or processing instruction
+        } else {
+            *o++ = static_cast<char>(c);
+        }
+    }
+    std::memcpy(o, s + i, n - i);   // from "<!" or "<?" on, as it stands
+    return static_cast<std::size_t>(o - out) + (n - i);
 }
 
 /* --------------------------------------------------------------- widths */

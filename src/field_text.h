@@ -32,6 +32,17 @@
 //   is_xml_text(s, n) is text_check(s, n) == text_fault::none: whether the n
 //   bytes may stand as they are between a start tag and an end tag.
 //
+//   escape_text(s, n, out) writes s[0, n) to `out` (room for 5 * n bytes)
+//   with what can never be markup or a reference escaped, and returns the
+//   length written: an '&' that begins no reference as a parser reads one
+//   (&name; &#digits; &#xhex-digits;, a name being a letter, '_', ':' or a
+//   byte from 0x80 up, then also digits, '.' and '-') becomes &amp;; a '<'
+//   not followed by a letter, '_', ':', '/', '!', '?' or a byte from 0x80 up
+//   (or standing last) becomes &lt;; the '>' of "]]>" becomes &gt;. From a
+//   "<!" or "<?" on (a comment, CDATA section or processing instruction,
+//   where '&' and "]]>" may stand bare) nothing is escaped. Everything else
+//   is copied as it is, so text that is XML text comes out unchanged.
+//
 //   char_width(c) is the advance width of code point c in the receipt's
 //   font, Arial, in font units (2048 per em): the font's own width in the
 //   Latin, Greek, Cyrillic, punctuation, currency and letterlike blocks it
@@ -73,6 +84,7 @@ struct text_char {
 text_char next_char(const unsigned char *s, std::size_t n);
 text_fault text_check(const char *s, std::size_t n);
 bool is_xml_text(const char *s, std::size_t n);
+std::size_t escape_text(const char *s, std::size_t n, char *out);
 
 /* ------------------------------------------------------------- widths */
 

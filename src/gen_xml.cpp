@@ -77,6 +77,7 @@ constexpr char msg_write[] = "Could not write file: %s\n";
 constexpr char msg_long_line[] = "Warn line %lld too long!\n";
 constexpr char msg_encode[] = "Image encode error\n";
 constexpr char msg_not_xml[] = "Warn line %lld not valid XML!\n";
+constexpr char msg_not_utf8[] = "Warn line %lld not UTF-8!\n";
 constexpr char msg_too_wide[] = "Warn line %lld too wide!\n";
 constexpr char msg_not_bmp[] = "Warn logo is not a BMP file!\n";
 constexpr char msg_extra_args[] = "Warn too many arguments, no logo!\n";
@@ -215,10 +216,11 @@ static int run(int argc, char **argv)
         std::fputs(msg_not_bmp, stderr);   // embedded all the same
 
     // 6. Writing pass: one text element per non-empty field, an empty line
-    //    for a blank row, every row 30 units below the last. A row that
-    //    will not work is written all the same, with one warning for its
-    //    read: for text that would break the receipt's XML, else for text
-    //    that does not fit the paper.
+    //    for a blank row, every row 30 units below the last. What can never
+    //    be markup or a reference (a bare '&' or '<') is escaped. A row that
+    //    will still not work is written all the same, with one warning for
+    //    its read: for text that would break the receipt's XML, else for
+    //    text that does not fit the paper.
     long long read_number = 0;
     do {
         layout_row row;
@@ -228,8 +230,8 @@ static int run(int argc, char **argv)
         ++read_number;
         if (len > line_warn_above)
             warn_long_line(read_number);
-        // Text is written as it stands: a NUL byte (UTF-16, binary data)
-        // cuts the row short, and text that is no XML breaks the receipt.
+        // A NUL byte (UTF-16, binary data) cuts the row short; text that is
+        // not UTF-8, or otherwise no XML, breaks the receipt.
         text_fault fault = row.has_nul ? text_fault::not_xml : text_fault::none;
         bool fits = true;
         if (len == 0) {
@@ -237,12 +239,15 @@ static int run(int argc, char **argv)
         } else {
             row_text written;
             write_row(&out, row.field, row.len, &element_number, baseline, &written);
-            if (fault == text_fault::none)
-                fault = row_fault(&written);
+            const text_fault text = row_fault(&written);
+            if (text > fault)
+                fault = text;
             if (fault == text_fault::none)
                 fits = row_fits(&written);
         }
-        if (fault != text_fault::none)
+        if (fault == text_fault::not_utf8)
+            std::fprintf(stderr, msg_not_utf8, read_number);
+        else if (fault == text_fault::not_xml)
             std::fprintf(stderr, msg_not_xml, read_number);
         else if (!fits)
             std::fprintf(stderr, msg_too_wide, read_number);

@@ -209,9 +209,10 @@ static inline char *put_piece(char *p, const cut_template &t, int from, int to)
 
 /* ---------------------------------------------------------------- writers */
 
-// The most that one text element takes: a full layout read, its template
-// and two numbers, with room to spare.
-constexpr std::size_t max_element = 256 + line_buffer_size;
+// The most that one text element takes: its template and two numbers, with
+// room to spare, and a full layout read, escaped (every byte of it may
+// become the five of "&amp;").
+constexpr std::size_t max_element = 256 + 5 * line_buffer_size;
 static_assert(sizeof(receipt_out{}.buf) >= column_count * max_element);
 
 // Take over `stream`: the stream's own buffering is turned off, since the
@@ -290,13 +291,15 @@ void write_prologue(receipt_out *out, long long height)
 
 // One text element at p: the column's start template with the id ("tag" or
 // "text" and the element number, at least four digits) and the baseline,
-// the field text unchanged (it may hold character references), then text2.
-// Inlined with the column's template known, the copies have fixed lengths.
-// The text is copied byte by byte, and on the way its width is added up
-// from plain_advance, which also tells whether every byte is plain: one
-// look at each byte serves the copy, the XML check and the width. A run
-// of spaces prints as one space (the field has none at its ends). What
-// went in is noted in w's column `col`.
+// the field text, then text2. Inlined with the column's template known, the
+// copies have fixed lengths. The text is copied byte by byte, and on the
+// way its width is added up from plain_advance, which also tells whether
+// every byte is plain: one look at each byte serves the copy, the XML check
+// and the width. A run of spaces prints as one space (the field has none at
+// its ends). Text that is not all plain is written again, over the copy,
+// with what can never be markup or a reference escaped (escape_text); it
+// may hold references and markup of its own, which stay. What went in is
+// noted in w's column `col`.
 static inline char *put_element(char *p, int col, const char *text, std::size_t n,
                                 const decimal *id, const decimal *y, row_text *w)
 {
@@ -323,6 +326,8 @@ static inline char *put_element(char *p, int col, const char *text, std::size_t 
                 ++doubled;
         }
         width = width >= not_plain_mark ? -1 : width - doubled * plain_advance[' '];
+        if (width < 0)
+            n = escape_text(text, n, p);
     }
     w->text[col] = p;
     w->len[col] = n;
