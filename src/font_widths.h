@@ -17,12 +17,17 @@ struct font_block {
     unsigned short at;   // where its first width is in font_advance
 };
 
+// clang-format off
 inline constexpr font_block font_blocks[] = {
-    {0x0020, 0x024F, 0},    {0x0370, 0x03FF, 560},  {0x0400, 0x052F, 704},  {0x1E00, 0x1FFF, 1008},
-    {0x2000, 0x206F, 1520}, {0x20A0, 0x20CF, 1632}, {0x2100, 0x214F, 1680},
+    {0x0020, 0x024F, 0},
+    {0x0370, 0x03FF, 560},
+    {0x0400, 0x052F, 704},
+    {0x1E00, 0x1FFF, 1008},
+    {0x2000, 0x206F, 1520},
+    {0x20A0, 0x20CF, 1632},
+    {0x2100, 0x214F, 1680},
 };
 
-// clang-format off
 inline constexpr unsigned short font_advance[1760] = {
     // U+0020-U+024F
     569, 569, 727, 1139, 1139, 1821, 1366, 391, 682, 682, 797, 1196,

@@ -66,6 +66,9 @@ def main():
     w("    unsigned short at;   // where its first width is in font_advance")
     w("};")
     w("")
+    # Both tables as written here, one block or twelve widths a line: the
+    # file must stay byte for byte what this script writes.
+    w("// clang-format off")
     w("inline constexpr font_block font_blocks[] = {")
     at = 0
     for first, last in BLOCKS:
@@ -73,7 +76,6 @@ def main():
         at += last - first + 1
     w("};")
     w("")
-    w("// clang-format off")
     w(f"inline constexpr unsigned short font_advance[{at}] = {{")
     for first, last in BLOCKS:
         w(f"    // U+{first:04X}-U+{last:04X}")
