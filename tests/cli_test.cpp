@@ -112,7 +112,7 @@ TEST(Layout, RowsColumnsAndIds)
         {"UTF-8 passes through whole", "Caf\xC3\xA9\t\xE2\x82\xAC 5\t\xC3\x9C", 1,
          L(1, 30, "Caf\xC3\xA9") + C(2, 30, "\xE2\x82\xAC 5") + R(3, 30, "\xC3\x9C")},
         {"bytes from 128 up are not blank (nor UTF-8: a warning)", "\xA0x\xA0", 1,
-         L(1, 30, "\xA0x\xA0"), "Warn line 1 not valid XML!\n"},
+         L(1, 30, "\xA0x\xA0"), "Warn line 1 not UTF-8!\n"},
         {"markup and references are copied unchanged (markup warned)", "&amp; <b>\t&#169;", 1,
          L(1, 30, "&amp; <b>") + C(2, 30, "&#169;"), "Warn line 1 not valid XML!\n"},
         {"field names get tag ids, near misses do not",

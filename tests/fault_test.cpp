@@ -614,7 +614,8 @@ TEST(Fault, ControlAndHighBytesInTheLayoutAndRandomLogo)
     EXPECT_EQ(r.out, "");
     std::string warnings = "Warn line 15 too long!\nWarn logo is not a BMP file!\n";
     for (int read : {1, 2, 7, 8, 11, 12, 14, 15, 17})
-        warnings += "Warn line " + std::to_string(read) + " not valid XML!\n";
+        warnings += "Warn line " + std::to_string(read) +
+                    (read == 7 || read == 11 ? " not UTF-8!\n" : " not valid XML!\n");
     EXPECT_EQ(r.err, warnings);
     EXPECT_TRUE(same_bytes(read_file(d / "r.svg"), expected));
     EXPECT_TRUE(same_bytes(read_file(d / "l.txt"), layout));
@@ -674,9 +675,10 @@ TEST(Fault, RandomLayoutBytesKeepTheReceiptsStructure)
         ASSERT_NE(nl, std::string::npos);
         const std::string w = r.err.substr(at, nl + 1 - at);
         at = nl + 1;
-        // Such bytes are seldom XML text, and rows of them may be too wide;
+        // Such bytes are seldom UTF-8 or XML text, and rows of them may be too wide;
         // those warnings are not counted here.
         if (w.find(" not valid XML!\n") != std::string::npos ||
+            w.find(" not UTF-8!\n") != std::string::npos ||
             w.find(" too wide!\n") != std::string::npos)
             continue;
         while (next < long_reads.size() && long_reads[next] != w)

@@ -117,7 +117,7 @@ TEST(Writers, PiecesOfTheDocument)
               }),
               expect_text('l', "text", 1, 30, "Total") +
                   expect_text('c', "tag", 2, 30, "charge_value") +
-                  expect_text('r', "text", 10000, 2160000060LL, "a & <b>"));
+                  expect_text('r', "text", 10000, 2160000060LL, "a &amp; <b>"));
 }
 
 TEST(Writers, ElementNineThousandNineHundredNinetyNineSharesTheFootersId)

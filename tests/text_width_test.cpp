@@ -196,12 +196,18 @@ TEST(CharWidth, PlainBytes)
 {
     for (int b = 0; b < 256; ++b) {
         const bool plain = b >= 0x20 && b < 0x80 && b != '&' && b != '<' && b != ']';
-        EXPECT_EQ(plain_advance[b], plain ? char_width(static_cast<char32_t>(b)) : 0) << b;
+        EXPECT_EQ(plain_advance[b],
+                  plain ? static_cast<unsigned>(char_width(static_cast<char32_t>(b)))
+                        : static_cast<unsigned>(not_plain_mark))
+            << b;
     }
-    EXPECT_EQ(plain_advance['W'], 1933);
-    EXPECT_EQ(plain_advance[' '], 569);
-    EXPECT_EQ(plain_advance['0'], 1139);
-    EXPECT_EQ(plain_advance[0x7F], 2048);   // DEL: no glyph in the font
+    // A whole read of the widest plain byte stays below the mark, and one
+    // byte that is not plain reaches it.
+    EXPECT_LT(999LL * 2048, not_plain_mark);
+    EXPECT_EQ(plain_advance['W'], 1933u);
+    EXPECT_EQ(plain_advance[' '], 569u);
+    EXPECT_EQ(plain_advance['0'], 1139u);
+    EXPECT_EQ(plain_advance[0x7F], 2048u);   // DEL: no glyph in the font
 }
 
 /* ----------------------------------------------------- does a row fit */

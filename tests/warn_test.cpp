@@ -83,29 +83,29 @@ TEST(WarnXml, ValidTextDrawsNoWarning)
     });
 }
 
+// Text that is still not XML once the bare '&' and '<' are escaped is
+// warned about, "not UTF-8" where the bytes are no UTF-8, else "not valid
+// XML", once for its read.
 TEST(WarnXml, EachKindOfBadTextIsWarnedWithItsReadNumber)
 {
     run_layout_cases({
-        {"a bare &", "Fish & Chips\n", 2, L(1, 30, "Fish & Chips") + "\n",
-         "Warn line 1 not valid XML!\n"},
-        {"&amp without ;", "ok\nFish &amp Chips", 2, L(1, 30, "ok") + L(2, 60, "Fish &amp Chips"),
-         "Warn line 2 not valid XML!\n"},
         {"a name the receipt does not declare", "\t\t4&nbsp;EUR", 1, R(1, 30, "4&nbsp;EUR"),
          "Warn line 1 not valid XML!\n"},
-        {"a reference to a character XML does not allow", "&#0;\n&#xD800;\n&#x110000;\n&#x;\n", 5,
-         L(1, 30, "&#0;") + L(2, 60, "&#xD800;") + L(3, 90, "&#x110000;") + L(4, 120, "&#x;") +
-             "\n",
+        {"a reference to a character XML does not allow", "&#0;\n&#xD800;\n&#x110000;\n", 4,
+         L(1, 30, "&#0;") + L(2, 60, "&#xD800;") + L(3, 90, "&#x110000;") + "\n",
          "Warn line 1 not valid XML!\nWarn line 2 not valid XML!\n"
-         "Warn line 3 not valid XML!\nWarn line 4 not valid XML!\n"},
-        {"a <", "Tax <incl.>\n", 2, L(1, 30, "Tax <incl.>") + "\n", "Warn line 1 not valid XML!\n"},
-        {"]]>", "\ta]]>b", 1, C(1, 30, "a]]>b"), "Warn line 1 not valid XML!\n"},
-        {"Latin-1", "Caf\xE9\n", 2, L(1, 30, "Caf\xE9") + "\n", "Warn line 1 not valid XML!\n"},
-        {"an overlong form, a surrogate, U+FFFE, above U+10FFFF",
-         "\xC0\xAF\n\xED\xA0\x80\n\xEF\xBF\xBE\n\xF4\x90\x80\x80", 4,
-         L(1, 30, "\xC0\xAF") + L(2, 60, "\xED\xA0\x80") + L(3, 90, "\xEF\xBF\xBE") +
-             L(4, 120, "\xF4\x90\x80\x80"),
-         "Warn line 1 not valid XML!\nWarn line 2 not valid XML!\n"
-         "Warn line 3 not valid XML!\nWarn line 4 not valid XML!\n"},
+         "Warn line 3 not valid XML!\n"},
+        {"a < that may begin markup", "Tax <incl.>\n", 2, L(1, 30, "Tax <incl.>") + "\n",
+         "Warn line 1 not valid XML!\n"},
+        {"Latin-1", "Caf\xE9\n", 2, L(1, 30, "Caf\xE9") + "\n", "Warn line 1 not UTF-8!\n"},
+        {"an overlong form, a surrogate, above U+10FFFF, a sequence cut off",
+         "\xC0\xAF\n\xED\xA0\x80\n\xF4\x90\x80\x80\n\xE2\x82", 4,
+         L(1, 30, "\xC0\xAF") + L(2, 60, "\xED\xA0\x80") + L(3, 90, "\xF4\x90\x80\x80") +
+             L(4, 120, "\xE2\x82"),
+         "Warn line 1 not UTF-8!\nWarn line 2 not UTF-8!\n"
+         "Warn line 3 not UTF-8!\nWarn line 4 not UTF-8!\n"},
+        {"U+FFFE and U+FFFF are UTF-8, but no XML characters", "\xEF\xBF\xBE\t\xEF\xBF\xBF", 1,
+         L(1, 30, "\xEF\xBF\xBE") + C(2, 30, "\xEF\xBF\xBF"), "Warn line 1 not valid XML!\n"},
         {"a control character inside a field",
          "a\x01"
          "b\n",
@@ -115,38 +115,42 @@ TEST(WarnXml, EachKindOfBadTextIsWarnedWithItsReadNumber)
            "b") +
              "\n",
          "Warn line 1 not valid XML!\n"},
-        {"only the reads that hold bad text, blank rows between", "a&b\n\nok\nc<d\n", 5,
-         L(1, 30, "a&b") + "\n" + L(2, 90, "ok") + L(3, 120, "c<d") + "\n",
+        {"only the reads that hold bad text, blank rows between", "a<b\n\nok\nc&d;\n", 5,
+         L(1, 30, "a<b") + "\n" + L(2, 90, "ok") + L(3, 120, "c&d;") + "\n",
          "Warn line 1 not valid XML!\nWarn line 4 not valid XML!\n"},
     });
 }
 
+// One warning per read, however many of its fields are bad; a field that is
+// not UTF-8 makes it "not UTF-8".
 TEST(WarnXml, OnceForAReadWithSeveralBadFields)
 {
     run_layout_cases({
-        {"all three columns bad", "a & b\tc < d\t\xE9\n", 2,
-         L(1, 30, "a & b") + C(2, 30, "c < d") + R(3, 30, "\xE9") + "\n",
-         "Warn line 1 not valid XML!\n"},
-        {"one field with several faults", "& < ]]> \x01 \xFF", 1, L(1, 30, "& < ]]> \x01 \xFF"),
-         "Warn line 1 not valid XML!\n"},
+        {"all three columns bad, the right one not UTF-8", "a&nbsp;b\tc <d\t\xE9\n", 2,
+         L(1, 30, "a&nbsp;b") + C(2, 30, "c <d") + R(3, 30, "\xE9") + "\n",
+         "Warn line 1 not UTF-8!\n"},
+        {"two columns that are no XML", "<b>\t\t&#1;\n", 2,
+         L(1, 30, "<b>") + R(2, 30, "&#1;") + "\n", "Warn line 1 not valid XML!\n"},
+        {"one field with several faults, some escaped", "& < ]]> \x01 \xFF", 1,
+         L(1, 30, "&amp; &lt; ]]&gt; \x01 \xFF"), "Warn line 1 not UTF-8!\n"},
     });
 }
 
-// In the writing pass a read's long-line warning comes first, then its XML
-// warning; the counting pass gives only long-line warnings.
+// In the writing pass a read's long-line warning comes first, then its
+// warning for text; the counting pass gives only long-line warnings.
 TEST(WarnXml, ComesRightAfterTheSameReadsLongLineWarning)
 {
     run_layout_cases({
-        {"a line cut into reads of 999 and 4 bytes, both bad", "&" + a998 + "b<c\n", 3,
-         L(1, 30, "&" + a998) + L(2, 60, "b<c") + "\n",
+        {"a line cut into reads of 999 and 4 bytes, the second bad", "&" + a998 + "b<c\n", 3,
+         L(1, 30, "&amp;" + a998) + L(2, 60, "b<c") + "\n",
          "Warn line 1 too long!\n"
-         "Warn line 1 too long!\nWarn line 1 not valid XML!\nWarn line 2 not valid XML!\n"},
+         "Warn line 1 too long!\nWarn line 1 too wide!\nWarn line 2 not valid XML!\n"},
         {"a UTF-8 character cut by the read's end", a998 + "\xC3\xA9\n", 3,
          L(1, 30, a998 + "\xC3") + L(2, 60, "\xA9") + "\n",
          "Warn line 1 too long!\n"
-         "Warn line 1 too long!\nWarn line 1 not valid XML!\nWarn line 2 not valid XML!\n"},
-        {"a long line that is valid, then a bad one", "x\n" + a998 + "a\nFish & Chips\n", 5,
-         L(1, 30, "x") + L(2, 60, a998 + "a") + "\n" + L(3, 120, "Fish & Chips") + "\n",
+         "Warn line 1 too long!\nWarn line 1 not UTF-8!\nWarn line 2 not UTF-8!\n"},
+        {"a long line that is valid, then a bad one", "x\n" + a998 + "a\nTax <incl.>\n", 5,
+         L(1, 30, "x") + L(2, 60, a998 + "a") + "\n" + L(3, 120, "Tax <incl.>") + "\n",
          "Warn line 2 too long!\nWarn line 2 too long!\nWarn line 2 too wide!\n"
          "Warn line 4 not valid XML!\n"},
     });
@@ -169,7 +173,7 @@ TEST(WarnXml, AReadHoldingANulByte)
            "\xFF\xFE"
            "a") +
              "\n",
-         "Warn line 1 not valid XML!\nWarn line 2 not valid XML!\n"},
+         "Warn line 1 not UTF-8!\nWarn line 2 not valid XML!\n"},
     });
 }
 
@@ -293,8 +297,10 @@ TEST(WarnWide, ComesLastAndNotForTextThatIsNoXml)
 {
     const std::string over = rep('W', 3) + rep('m', 16) + rep('0', 5) + "|";   // 39322
     run_layout_cases({
-        {"too wide and not XML: only the XML warning", over + " <\n", 2,
-         L(1, 30, over + " <") + "\n", "Warn line 1 not valid XML!\n"},
+        {"too wide and not XML: only the XML warning", over + " <b>\n", 2,
+         L(1, 30, over + " <b>") + "\n", "Warn line 1 not valid XML!\n"},
+        {"too wide once a bare < is escaped", over + " <\n", 2, L(1, 30, over + " &lt;") + "\n",
+         "Warn line 1 too wide!\n"},
         {"too long, then too wide", rep('m', 999) + "\tx\n", 3,
          L(1, 30, rep('m', 999)) + C(2, 60, "x") + "\n",
          "Warn line 1 too long!\nWarn line 1 too long!\nWarn line 1 too wide!\n"},
@@ -391,7 +397,7 @@ TEST(WarnLogo, ALogoFromAPipe)
 TEST(WarnLogo, ComesBetweenTheCountingAndTheWritingPasses)
 {
     scratch_dir d;
-    write_file(d / "l.txt", "&" + a998 + "\n");
+    write_file(d / "l.txt", "<" + a998 + "\n");
     write_file(d / "logo.png", "\x89PNG\r\n\x1a\n");
     const tool_result r = run_tool({"r.svg", "l.txt", "logo.png"}, d.path);
     EXPECT_EQ(r.status, 0);
@@ -400,7 +406,7 @@ TEST(WarnLogo, ComesBetweenTheCountingAndTheWritingPasses)
                      "Warn line 1 too long!\nWarn line 1 not valid XML!\n");
     // Reads: 999 bytes, the line feed, the empty read at the end.
     EXPECT_EQ(read_file(d / "r.svg"), expect_prologue(30 * (3 + 2) + 250) +
-                                          expect_logo("iVBORw0KGgo=") + L(1, 250, "&" + a998) +
+                                          expect_logo("iVBORw0KGgo=") + L(1, 250, "<" + a998) +
                                           "\n\n" + expect_footer(370));
 }
 
@@ -445,10 +451,10 @@ TEST(WarnArguments, FourOrMorePathsAreWarnedFirst)
          text_receipt},
         {"and the layout's warnings follow",
          {"r.svg", "l.txt", "my", "logo.bmp"},
-         "Fish & Chips",
+         "Tax <incl.>",
          0,
          too_many + "Warn line 1 not valid XML!\n",
-         expect_prologue(90) + L(1, 30, "Fish & Chips") + expect_footer(90)},
+         expect_prologue(90) + L(1, 30, "Tax <incl.>") + expect_footer(90)},
         {"a missing layout",
          {"r.svg", "missing.txt", "my", "logo.bmp"},
          "hello\n",
