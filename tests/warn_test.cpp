@@ -132,6 +132,30 @@ TEST(WarnXml, OnceForAReadWithSeveralBadFields)
     });
 }
 
+// One bad field spoils its read wherever it stands, however good the fields
+// after it are: plain text, field names, or text that is valid but not
+// plain ASCII.
+TEST(WarnXml, OneBadFieldInAnyColumn)
+{
+    run_layout_cases({
+        {"left only, plain text after it", "<\tx\ty\n", 2,
+         L(1, 30, "<") + C(2, 30, "x") + R(3, 30, "y") + "\n", "Warn line 1 not valid XML!\n"},
+        {"left only, no centre, a field name on the right", "a & b\t\treceipt_id", 1,
+         L(1, 30, "a & b") + R(2, 30, "receipt_id", "tag"), "Warn line 1 not valid XML!\n"},
+        {"centre only", "x\t<\ty\n", 2, L(1, 30, "x") + C(2, 30, "<") + R(3, 30, "y") + "\n",
+         "Warn line 1 not valid XML!\n"},
+        {"centre only, valid UTF-8 and a reference around it", "Caf\xC3\xA9\t\xE9\t&amp;", 1,
+         L(1, 30, "Caf\xC3\xA9") + C(2, 30, "\xE9") + R(3, 30, "&amp;"),
+         "Warn line 1 not valid XML!\n"},
+        {"right only", "x\ty\t<\n", 2, L(1, 30, "x") + C(2, 30, "y") + R(3, 30, "<") + "\n",
+         "Warn line 1 not valid XML!\n"},
+        {"the bad column moves from row to row", "ok\nx\t]]>\ty\nok\tok\n\tok\t&\n", 5,
+         L(1, 30, "ok") + L(2, 60, "x") + C(3, 60, "]]>") + R(4, 60, "y") + L(5, 90, "ok") +
+             C(6, 90, "ok") + C(7, 120, "ok") + R(8, 120, "&") + "\n",
+         "Warn line 2 not valid XML!\nWarn line 4 not valid XML!\n"},
+    });
+}
+
 // In the writing pass a read's long-line warning comes first, then its XML
 // warning; the counting pass gives only long-line warnings.
 TEST(WarnXml, ComesRightAfterTheSameReadsLongLineWarning)
