@@ -1,13 +1,14 @@
-// cli_test.cpp - the built gen_xml, end to end: arguments, layout rows and
-// their messages, golden receipts and the logo's data lines. The refusals
-// and write failures are fault_test's; the read-ahead edges are
-// read_ahead_test's; read errors and a failing close are io_error_test's.
+// cli_test.cpp - the built gen_xml, end to end: the usage line, layout rows
+// and their messages, and the logo's data lines. The golden receipts, every
+// message that needs no POSIX tricks and the four-path warning are
+// platform_test's (it runs on Windows too); the refusals and write failures
+// are fault_test's; the read-ahead edges are read_ahead_test's; read and
+// write errors and a failing close are io_error_test's.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "base64.h"
@@ -50,26 +51,6 @@ TEST(Arguments, FewerThanTwoPrintUsageOnStandardOutput)
             EXPECT_EQ(r.err, "");
             EXPECT_FALSE(file_exists(d / "r.svg"));
         }
-    }
-}
-
-TEST(Arguments, FourOrMoreGiveATextReceiptAndNeverOpenTheExtraPaths)
-{
-    const std::string expected =
-        expect_prologue(120) + expect_text('l', "text", 1, 30, "hello") + "\n" + expect_footer(120);
-    const std::vector<std::vector<std::string>> cases = {
-        {"r.svg", "l.txt", "missing.bmp", "missing2"},
-        {"r.svg", "l.txt", "dir", "missing2", "missing3"},
-    };
-    for (const auto &args : cases) {
-        scratch_dir d;
-        write_file(d / "l.txt", "hello\n");
-        mkdir((d / "dir").c_str(), 0755);
-        tool_result r = run_tool(args, d.path);
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "Warn too many arguments, no logo!\n");
-        EXPECT_EQ(read_file(d / "r.svg"), expected);
     }
 }
 
@@ -136,19 +117,9 @@ TEST(Layout, RowsColumnsAndIds)
 
 TEST(Layout, LongLinesBecomeSeveralRowsWithNumberedWarnings)
 {
+    // A line of 2000 characters, cut into reads of 999, 999 and 3 bytes,
+    // is platform_test's (Messages.LongLineWarningsInBothPasses).
     const std::string x999(999, 'x');
-    {
-        SCOPED_TRACE("2000 characters and a line feed: reads of 999, 999 and 3 bytes");
-        layout_run lr = run_layout(std::string(2000, 'x') + "\n");
-        EXPECT_EQ(lr.r.status, 0);
-        EXPECT_EQ(lr.r.err, "Warn line 1 too long!\nWarn line 2 too long!\n"
-                            "Warn line 1 too long!\nWarn line 1 too wide!\n"
-                            "Warn line 2 too long!\nWarn line 2 too wide!\n");
-        EXPECT_EQ(lr.receipt, expect_prologue(180) + expect_text('l', "text", 1, 30, x999) +
-                                  expect_text('l', "text", 2, 60, x999) +
-                                  expect_text('l', "text", 3, 90, "xx") + "\n" +
-                                  expect_footer(180));
-    }
     {
         SCOPED_TRACE("998 characters and a line feed: warned when counting only");
         const std::string x998(998, 'x');
@@ -177,39 +148,6 @@ TEST(Layout, LongLinesBecomeSeveralRowsWithNumberedWarnings)
                   "Warn line 1 too long!\nWarn line 1 too long!\nWarn line 1 too wide!\n");
         EXPECT_EQ(lr.receipt, expect_prologue(120) + expect_text('l', "text", 1, 30, x999) + "\n" +
                                   expect_footer(120));
-    }
-}
-
-/* ----------------------------------------------------------- golden files */
-
-// Receipts written out by hand from the documented templates: a layout
-// with fields in every column, the example shop layout, and the first one
-// again under a logo of 57 bytes (a full data line and a short one).
-TEST(Receipt, MatchesHandWrittenGoldenFiles)
-{
-    struct golden_case {
-        const char *layout;
-        const char *logo;   // nullptr: none
-        const char *receipt;
-    };
-    const golden_case cases[] = {
-        {"charge.txt", nullptr, "charge.svg"},
-        {"shop.txt", nullptr, "shop.svg"},
-        {"charge.txt", "logo57.bin", "charge-logo.svg"},
-    };
-    const std::string data = TEST_DATA_DIR;
-    for (const golden_case &c : cases) {
-        SCOPED_TRACE(c.receipt);
-        scratch_dir d;
-        std::vector<std::string> args = {"r.svg", data + "/" + c.layout};
-        if (c.logo != nullptr)
-            args.push_back(data + "/" + c.logo);
-        tool_result r = run_tool(args, d.path);
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "");
-        // The test logo is no bitmap: embedded all the same, with a warning.
-        EXPECT_EQ(r.err, c.logo != nullptr ? "Warn logo is not a BMP file!\n" : "");
-        EXPECT_EQ(read_file(d / "r.svg"), read_file(data + "/" + c.receipt));
     }
 }
 

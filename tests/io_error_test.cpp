@@ -1,12 +1,13 @@
 // io_error_test.cpp - the built gen_xml meeting I/O errors once its files
 // are open: a failing read of the layout in the counting pass or the
-// writing pass, a failing read of the logo, a failing close of the receipt.
+// writing pass, a failing read of the logo, a write of the receipt that
+// fails once, a failing close of the receipt.
 //
 // Such errors cannot be made with ordinary files, so strace injects them: it
-// runs the tool and makes the N-th read (or every close) on one path fail
-// with EIO. Which reads there are is learnt first from a run under strace
-// without injection, so the tests hold whatever the sizes of the tool's
-// reads. Each injected run must end with the documented message and status
+// runs the tool and makes the N-th read or write (or every close) on one
+// path fail with EIO. Which reads and writes there are is learnt first from
+// a run under strace without injection, so the tests hold whatever the sizes
+// of the tool's reads and writes. Each injected run must end with the documented message and status
 // 4, never 0 or 3, and leave on disk the start of the complete receipt.
 // The tests skip themselves where strace is missing or may not trace.
 
@@ -23,6 +24,7 @@
 #include "compare.h"
 #include "expect.h"
 #include "read_ahead.h"
+#include "receipt.h"
 #include "run_tool.h"
 
 namespace {
@@ -145,6 +147,25 @@ file_reads reads_of(const std::string &path, const std::vector<std::string> &arg
     return fr;
 }
 
+// Run the tool under strace without injecting anything and return the
+// sizes of its writes to `path`, in order.
+std::vector<long long> writes_of(const std::string &path, const std::vector<std::string> &args,
+                                 const std::string &dir)
+{
+    const std::string trace_file = dir + "/trace.txt";
+    tool_options opt;
+    opt.wrapper = {"strace", "-y", "-o", trace_file, "-e", "trace=write", "-P", path, "--"};
+    const tool_result r = run_tool(args, dir, opt);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<long long> sizes;
+    for (const traced_call &c : parse_trace(read_file(trace_file)))
+        if (c.name == "write" && c.path == path)
+            sizes.push_back(c.result);
+    fs::remove(trace_file);
+    fs::remove(args[0]);
+    return sizes;
+}
+
 // Run the tool with the n-th `call` on `path` failing with EIO (n 0: every
 // one) and return what it did and what it left at the receipt path.
 struct injected_run {
@@ -214,6 +235,33 @@ layout_fixture rows_layout(const std::string *logo = nullptr)
     f.receipt = expect_prologue(f.height) +
                 (logo != nullptr ? expect_logo(logo_data_lines(*logo)) : "") + elements + "\n" +
                 expect_footer(first_baseline + 30 * reads + 30);
+    return f;
+}
+
+// A receipt whose text before the footer fills the writer's buffer exactly
+// `fills` times: a row of text, then blank rows (one line feed each). The
+// buffer goes out each time it is full and more is to come, so the last
+// full buffer is still waiting when the footer finds no room after it: the
+// footer goes out alone, at the close.
+layout_fixture full_buffer_layout(int fills)
+{
+    const long long target = fills * static_cast<long long>(sizeof receipt_out::buf);
+    const std::string row = expect_text('l', "text", 1, 30, "hello");
+    // The reads: the row, `blank` line feeds, the empty read at the end. The
+    // height's digits depend on the count; a few rounds settle it.
+    long long blank = 0;
+    long long height = 0;
+    for (int round = 0; round < 4; ++round) {
+        height = 30 * (blank + 2 + 2);
+        const auto before_footer =
+            static_cast<long long>(expect_prologue(height).size() + row.size()) + blank + 1;
+        blank += target - before_footer;
+    }
+    layout_fixture f;
+    f.height = height;
+    f.layout = "hello\n" + std::string(static_cast<std::size_t>(blank), '\n');
+    f.receipt = expect_prologue(height) + row +
+                std::string(static_cast<std::size_t>(blank) + 1, '\n') + expect_footer(height);
     return f;
 }
 
@@ -303,6 +351,40 @@ TEST(IoError, LogoReadErrorAtAnyReadEndsWithStatusFour)
                 << "the logo block was finished";
             EXPECT_TRUE(same_bytes(read_file(logo_path), logo));
         }
+    }
+}
+
+// Every write of the receipt fails in turn, once: a temporary error. The
+// run must stop writing at the first failure, so that what is on disk is
+// exactly what went out before it, with nothing after a gap: no later
+// buffer and, when the footer waited for the failed write, not the footer
+// at the close either.
+TEST(IoError, AWriteErrorEndsTheReceiptWhereItFailed)
+{
+    SKIP_WITHOUT_STRACE();
+    const layout_fixture f = full_buffer_layout(2);
+    real_dir d;
+    const std::string receipt = d / "r.svg";
+    write_file(d / "l.txt", f.layout);
+    const std::vector<std::string> args = {receipt, d / "l.txt"};
+
+    const std::vector<long long> writes = writes_of(receipt, args, d.path);
+    const auto footer_size = static_cast<long long>(expect_footer(f.height).size());
+    ASSERT_GE(writes.size(), 3u) << "too few writes";
+    ASSERT_EQ(writes.back(), footer_size) << "the footer did not go out alone at the close";
+
+    long long before = 0;   // the bytes of the writes before the failing one
+    for (std::size_t n = 1; n <= writes.size(); ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes.size()) + " (" +
+                     std::to_string(writes[n - 1]) + " bytes) fails");
+        const injected_run run = run_injected(args, d.path, "write", receipt, static_cast<int>(n));
+        EXPECT_EQ(run.r.status, 4);
+        EXPECT_EQ(run.r.out, "");
+        EXPECT_EQ(run.r.err, "Could not write file: " + receipt + "\n");
+        EXPECT_TRUE(is_start_of(run.receipt, f.receipt));
+        EXPECT_EQ(static_cast<long long>(run.receipt.size()), before)
+            << "not exactly the writes before the failure are on disk";
+        before += writes[n - 1];
     }
 }
 

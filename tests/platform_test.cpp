@@ -176,18 +176,6 @@ TEST(Messages, EveryMessageAndStatus)
          "",
          "Could not create file: nodir/r.svg\n",
          false},
-        {"four paths: no logo, extras never opened",
-         {"r.svg", "l.txt", "missing.bmp", "dir"},
-         0,
-         "",
-         "Warn too many arguments, no logo!\n",
-         true},
-        {"four paths and a missing layout: the warning comes first",
-         {"r.svg", "missing.txt", "missing.bmp", "dir"},
-         3,
-         "",
-         "Warn too many arguments, no logo!\nCould not open file: missing.txt\n",
-         false},
     };
     for (const message_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,6 +192,103 @@ TEST(Messages, EveryMessageAndStatus)
             EXPECT_EQ(read_bytes(d / "r.svg"), text_mode(hello_receipt));
         } else {
             EXPECT_FALSE(fs::exists(d / "r.svg"));
+        }
+    }
+}
+
+// A logo only with exactly three paths. Four or more (mostly a logo path
+// with an unquoted space) are warned about first, before anything is
+// opened; then the run goes on as with two: a receipt without a logo, the
+// extra paths never opened, any failure message after the warning.
+TEST(Messages, FourOrMorePathsAreWarnedFirstAndGiveNoLogo)
+{
+    const std::string too_many = "Warn too many arguments, no logo!\n";
+    const std::string hello = "hello\n";
+    const std::string text_receipt =
+        expect_prologue(120) + expect_text('l', "text", 1, 30, "hello") + "\n" + expect_footer(120);
+    struct args_case {
+        const char *what;
+        std::vector<std::string> args;
+        std::string layout;   // l.txt
+        int status;
+        std::string err;
+        std::string receipt;   // r.svg; empty: none may exist
+    };
+    const args_case cases[] = {
+        {"two paths: no warning", {"r.svg", "l.txt"}, hello, 0, "", text_receipt},
+        {"three paths: the logo, no warning",
+         {"r.svg", "l.txt", "logo.bmp"},
+         hello,
+         0,
+         "",
+         expect_prologue(370) + expect_logo("Qk0=") + expect_text('l', "text", 1, 250, "hello") +
+             "\n" + expect_footer(340)},
+        {"four paths, the extra ones missing",
+         {"r.svg", "l.txt", "missing.bmp", "missing2"},
+         hello,
+         0,
+         too_many,
+         text_receipt},
+        {"four paths, a good logo and a directory among them",
+         {"r.svg", "l.txt", "logo.bmp", "dir"},
+         hello,
+         0,
+         too_many,
+         text_receipt},
+        {"five paths, a directory where the logo would be",
+         {"r.svg", "l.txt", "dir", "missing2", "missing3"},
+         hello,
+         0,
+         too_many,
+         text_receipt},
+        {"a logo that is no BMP among them is not read",
+         {"r.svg", "l.txt", "logo.png", "x"},
+         hello,
+         0,
+         too_many,
+         text_receipt},
+        {"the layout's warnings follow",
+         {"r.svg", "l.txt", "my", "logo.bmp"},
+         "Tax <incl.>",
+         0,
+         too_many + "Warn line 1 not valid XML!\n",
+         expect_prologue(90) + expect_text('l', "text", 1, 30, "Tax <incl.>") + expect_footer(90)},
+        {"a missing layout",
+         {"r.svg", "missing.txt", "missing.bmp", "dir"},
+         hello,
+         3,
+         too_many + "Could not open file: missing.txt\n",
+         ""},
+        {"a receipt that exists",
+         {"old.svg", "l.txt", "my", "logo.bmp"},
+         hello,
+         3,
+         too_many + "File already exist: old.svg\n",
+         ""},
+        {"a receipt that cannot be created",
+         {"no/r.svg", "l.txt", "my", "logo.bmp"},
+         hello,
+         3,
+         too_many + "Could not create file: no/r.svg\n",
+         ""},
+    };
+    for (const args_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch d;
+        write_bytes(d / "l.txt", c.layout);
+        write_bytes(d / "logo.bmp", "BM");
+        write_bytes(d / "logo.png", "\x89PNG\r\n\x1a\n");
+        write_bytes(d / "old.svg", "keep me\n");
+        fs::create_directory(d / "dir");
+        const spawn_result r = gen_xml(c.args, d);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, text_mode(c.err));
+        EXPECT_EQ(read_bytes(d / "old.svg"), "keep me\n");
+        if (c.receipt.empty()) {
+            EXPECT_FALSE(fs::exists(d / "r.svg"));
+        } else {
+            EXPECT_EQ(read_bytes(d / "r.svg"), text_mode(c.receipt));
         }
     }
 }

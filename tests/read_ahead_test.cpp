@@ -310,6 +310,23 @@ std::vector<edge_case> edge_cases()
                          add_final_empty_read(p);
                      }});
 
+    // A UTF-8 byte order mark is passed over only where it starts the file;
+    // one that a later fill starts with is text, and a field name right
+    // after it is no field. At the first read-ahead end the mark and a field
+    // name make one text; at the second the mark stays alone in the left
+    // column, and the field name after a TAB is the centre's field.
+    cases.push_back({"byte order marks at the start of the file and at two read-ahead ends",
+                     [](layout_plan &p) {
+                         const std::string bom = "\xEF\xBB\xBF";
+                         add_read(p, bom + "receipt_id\n", {{'l', "tag", "receipt_id"}});
+                         pad_to(p, next_end(p, 0));
+                         add_read(p, bom + "receipt_id\n", {{'l', "text", bom + "receipt_id"}});
+                         pad_to(p, next_end(p, 0));
+                         add_read(p, bom + "\tcharge_value\n",
+                                  {{'l', "text", bom}, {'c', "tag", "charge_value"}});
+                         add_final_empty_read(p);
+                     }});
+
     // A row of three columns, trimmed and split, that a read-ahead end cuts
     // inside its left field, right after its first TAB, right before its
     // second TAB, and inside the blanks that end it.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,7 @@ TEST(Height, ThirtyPerReadPlusTwoRowsAndTheLogo)
 }
 
 // Everything written through a receipt_out to a temporary file.
-std::string written(void (*write)(receipt_out *))
+std::string written(const std::function<void(receipt_out *)> &write)
 {
     std::FILE *f = std::tmpfile();
     static receipt_out out;
@@ -199,6 +200,52 @@ TEST(Writers, RowsStepTheirNumbersAcrossDigitBoundaries)
                            expect_text('c', "tag", 100000005, 9990, "receipt_id") +
                            expect_text('r', "text", 100000006, 9990, "c");
     EXPECT_EQ(s, expected);
+}
+
+// write_row leaves *element_number at the number after its row's last
+// element: grown by one for each field written, whichever columns they
+// stand in, from any start (the step from four digits to five among them),
+// whatever number the writer wrote last. The next row goes on from there.
+TEST(Writers, WriteRowAdvancesTheElementNumberByItsFields)
+{
+    struct row_case {
+        const char *what;
+        std::size_t len[column_count];
+    };
+    const row_case rows[] = {
+        {"left", {1, 0, 0}},           {"centre", {0, 1, 0}},
+        {"right", {0, 0, 1}},          {"left and centre", {1, 1, 0}},
+        {"left and right", {1, 0, 1}}, {"centre and right", {0, 1, 1}},
+        {"all three", {1, 1, 1}},
+    };
+    const long long starts[] = {1, 9997, 9998, 9999, 10000, 123456, 99999999};
+    const char *const field[column_count] = {"a", "b", "c"};
+    const std::size_t only_left[column_count] = {1, 0, 0};
+    const char columns[] = {'l', 'c', 'r'};
+    for (const long long start : starts) {
+        for (const row_case &row : rows) {
+            SCOPED_TRACE(std::string(row.what) + " from " + std::to_string(start));
+            long long count = 0;
+            std::string expected = expect_text('l', "text", 7, 30, "x");
+            for (int col = 0; col < column_count; ++col)
+                if (row.len[col] != 0)
+                    expected += expect_text(columns[col], "text", start + count++, 60,
+                                            std::string(field[col], 1));
+            expected += expect_text('l', "text", start + count, 90, "a");
+
+            long long number = start;
+            long long after_row = 0;
+            const std::string s = written([&](receipt_out *o) {
+                write_one(o, column::left, "x", 7, 30);   // the writer's last number
+                write_row(o, field, row.len, &number, 60);
+                after_row = number;
+                write_row(o, field, only_left, &number, 90);
+            });
+            EXPECT_EQ(after_row, start + count);
+            EXPECT_EQ(number, start + count + 1);
+            EXPECT_EQ(s, expected);
+        }
+    }
 }
 
 TEST(Writers, OutputLargerThanTheBufferArrivesInOrder)

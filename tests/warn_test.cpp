@@ -1,13 +1,11 @@
 // warn_test.cpp - the built gen_xml, end to end: the warnings for receipts
-// that will not work (text that is not XML, a logo that is not a BMP file,
-// too many arguments), the layout's byte order mark, and the file-size
-// limit with SIGXFSZ at its default action. The receipt's bytes stay as
-// documented in every case.
+// that will not work (text that is not XML, a logo that is not a BMP file)
+// and the layout's byte order mark. The receipt's bytes stay as documented
+// in every case. The warning for too many arguments is platform_test's.
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "expect.h"
@@ -133,6 +131,30 @@ TEST(WarnXml, OnceForAReadWithSeveralBadFields)
          L(1, 30, "<b>") + R(2, 30, "&#1;") + "\n", "Warn line 1 not valid XML!\n"},
         {"one field with several faults, some escaped", "& < ]]> \x01 \xFF", 1,
          L(1, 30, "&amp; &lt; ]]&gt; \x01 \xFF"), "Warn line 1 not UTF-8!\n"},
+    });
+}
+
+// One bad field spoils its read wherever it stands, however good the fields
+// after it are: plain text, field names, or text that is valid but not
+// plain ASCII.
+TEST(WarnXml, OneBadFieldInAnyColumn)
+{
+    run_layout_cases({
+        {"left only, plain text after it", "<b>\tx\ty\n", 2,
+         L(1, 30, "<b>") + C(2, 30, "x") + R(3, 30, "y") + "\n", "Warn line 1 not valid XML!\n"},
+        {"left only, no centre, a field name on the right", "a &nbsp; b\t\treceipt_id", 1,
+         L(1, 30, "a &nbsp; b") + R(2, 30, "receipt_id", "tag"), "Warn line 1 not valid XML!\n"},
+        {"centre only", "x\t<b>\ty\n", 2, L(1, 30, "x") + C(2, 30, "<b>") + R(3, 30, "y") + "\n",
+         "Warn line 1 not valid XML!\n"},
+        {"centre only, valid UTF-8 and a reference around it", "Caf\xC3\xA9\t\xE9\t&amp;", 1,
+         L(1, 30, "Caf\xC3\xA9") + C(2, 30, "\xE9") + R(3, 30, "&amp;"),
+         "Warn line 1 not UTF-8!\n"},
+        {"right only", "x\ty\t<b>\n", 2, L(1, 30, "x") + C(2, 30, "y") + R(3, 30, "<b>") + "\n",
+         "Warn line 1 not valid XML!\n"},
+        {"the bad column moves from row to row", "ok\nx\t&#0;\ty\nok\tok\n\tok\t<i>\n", 5,
+         L(1, 30, "ok") + L(2, 60, "x") + C(3, 60, "&#0;") + R(4, 60, "y") + L(5, 90, "ok") +
+             C(6, 90, "ok") + C(7, 120, "ok") + R(8, 120, "<i>") + "\n",
+         "Warn line 2 not valid XML!\nWarn line 4 not valid XML!\n"},
     });
 }
 
@@ -409,103 +431,5 @@ TEST(WarnLogo, ComesBetweenTheCountingAndTheWritingPasses)
                                           expect_logo("iVBORw0KGgo=") + L(1, 250, "<" + a998) +
                                           "\n\n" + expect_footer(370));
 }
-
-/* ------------------------------------------------------------- arguments */
-
-const std::string too_many = "Warn too many arguments, no logo!\n";
-
-struct args_case {
-    const char *name;
-    std::vector<std::string> args;
-    std::string layout;   // written to l.txt
-    int status;
-    std::string err;
-    std::string receipt;   // "" when none may exist
-};
-
-// Four or more paths: the warning first, before anything is opened; then
-// the run as it always went: a receipt without logo, the extra paths never
-// opened, and any failure message after the warning.
-TEST(WarnArguments, FourOrMorePathsAreWarnedFirst)
-{
-    const std::string text_receipt =
-        expect_prologue(120) + L(1, 30, "hello") + "\n" + expect_footer(120);
-    const std::vector<args_case> cases = {
-        {"four paths, the extra ones missing",
-         {"r.svg", "l.txt", "my", "logo.bmp"},
-         "hello\n",
-         0,
-         too_many,
-         text_receipt},
-        {"five paths",
-         {"r.svg", "l.txt", "logo.bmp", "a", "b"},
-         "hello\n",
-         0,
-         too_many,
-         text_receipt},
-        {"a logo that is no BMP among them is not opened",
-         {"r.svg", "l.txt", "logo.png", "x"},
-         "hello\n",
-         0,
-         too_many,
-         text_receipt},
-        {"and the layout's warnings follow",
-         {"r.svg", "l.txt", "my", "logo.bmp"},
-         "Tax <incl.>",
-         0,
-         too_many + "Warn line 1 not valid XML!\n",
-         expect_prologue(90) + L(1, 30, "Tax <incl.>") + expect_footer(90)},
-        {"a missing layout",
-         {"r.svg", "missing.txt", "my", "logo.bmp"},
-         "hello\n",
-         3,
-         too_many + "Could not open file: missing.txt\n",
-         ""},
-        {"a receipt that exists",
-         {"old.svg", "l.txt", "my", "logo.bmp"},
-         "hello\n",
-         3,
-         too_many + "File already exist: old.svg\n",
-         ""},
-        {"a receipt that cannot be created",
-         {"no/r.svg", "l.txt", "my", "logo.bmp"},
-         "hello\n",
-         3,
-         too_many + "Could not create file: no/r.svg\n",
-         ""},
-    };
-    for (const args_case &c : cases) {
-        SCOPED_TRACE(c.name);
-        scratch_dir d;
-        write_file(d / "l.txt", c.layout);
-        write_file(d / "logo.png", "\x89PNG\r\n\x1a\n");
-        write_file(d / "old.svg", "old");
-        const tool_result r = run_tool(c.args, d.path);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(read_file(d / "old.svg"), "old");
-        if (c.receipt.empty())
-            EXPECT_FALSE(file_exists(d / "r.svg"));
-        else
-            EXPECT_EQ(read_file(d / "r.svg"), c.receipt);
-    }
-}
-
-TEST(WarnArguments, TwoOrThreePathsDrawNoWarning)
-{
-    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
-             {"r.svg", "l.txt"}, {"r.svg", "l.txt", "logo.bmp"}}) {
-        SCOPED_TRACE(args.size());
-        scratch_dir d;
-        write_file(d / "l.txt", "hello\n");
-        write_file(d / "logo.bmp", "BM");
-        const tool_result r = run_tool(args, d.path);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
-    }
-}
-
-/* ----------------------------------------------------- file-size limit */
 
 }   // namespace

@@ -178,6 +178,21 @@ TEST(XmlText, Utf8)
         {"\xFF\xFE"
          "a",
          false},   // UTF-16's byte order mark
+        // A byte that is no continuation byte, below their range (41, an
+        // ASCII 'A') or above it (C0, never in UTF-8), at every continuation
+        // place of C3 A9, E2 82 AC and F0 9F 98 80.
+        {"\xC3\x41", false},
+        {"\xC3\xC0", false},
+        {"\xE2\x41\xAC", false},
+        {"\xE2\x82\x41", false},
+        {"\xE2\xC0\xAC", false},
+        {"\xE2\x82\xC0", false},
+        {"\xF0\x41\x98\x80", false},
+        {"\xF0\x9F\x41\x80", false},
+        {"\xF0\x9F\x98\x41", false},
+        {"\xF0\xC0\x98\x80", false},
+        {"\xF0\x9F\xC0\x80", false},
+        {"\xF0\x9F\x98\xC0", false},
         // Cut off at the end.
         {"\xC3", false},
         {"a\xC3", false},
