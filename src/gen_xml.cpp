@@ -77,7 +77,7 @@ constexpr char msg_write[] = "Could not write file: %s\n";
 constexpr char msg_long_line[] = "Warn line %lld too long!\n";
 constexpr char msg_encode[] = "Image encode error\n";
 constexpr char msg_not_xml[] = "Warn line %lld not valid XML!\n";
-constexpr char msg_not_bmp[] = "Warn logo is not a BMP file!\n";
+constexpr char msg_not_image[] = "Warn logo is not a BMP, PNG or JPEG file!\n";
 constexpr char msg_extra_args[] = "Warn too many arguments, no logo!\n";
 
 enum exit_status {
@@ -196,9 +196,9 @@ static int run(int argc, char **argv)
     long long baseline = first_baseline;
     long long element_number = 1;
     write_prologue(&out, receipt_height(line_count, has_image));
-    bool is_bmp = false;
+    logo_type type = logo_type::other;
     if (has_image) {
-        switch (write_logo(logo.get(), &out, line_buffer, line_buffer_size - 1, &is_bmp)) {
+        switch (write_logo(logo.get(), &out, line_buffer, line_buffer_size - 1, &type)) {
         case logo_result::ok:
             break;
         case logo_result::encode_error:
@@ -210,8 +210,8 @@ static int run(int argc, char **argv)
     }
     if (out.failed)
         return fail(status_io, msg_write, receipt_path);
-    if (has_image && !is_bmp)
-        std::fputs(msg_not_bmp, stderr);   // embedded all the same
+    if (has_image && type == logo_type::other)
+        std::fputs(msg_not_image, stderr);   // embedded all the same, as a BMP
 
     // 6. Writing pass: one text element per non-empty field, an empty line
     //    for a blank row, every row 30 units below the last. A row whose

@@ -205,8 +205,8 @@ TEST(Receipt, MatchesHandWrittenGoldenFiles)
         tool_result r = run_tool(args, d.path);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "");
-        // The test logo is no bitmap: embedded all the same, with a warning.
-        EXPECT_EQ(r.err, c.logo != nullptr ? "Warn logo is not a BMP file!\n" : "");
+        // The test logo (zeros) is no image: embedded all the same, warned.
+        EXPECT_EQ(r.err, c.logo != nullptr ? "Warn logo is not a BMP, PNG or JPEG file!\n" : "");
         EXPECT_EQ(read_file(d / "r.svg"), read_file(data + "/" + c.receipt));
     }
 }
@@ -251,7 +251,8 @@ TEST(Logo, DataLinesForTheTellingSizes)
         layout_run lr = run_with_logo("hello\n", c.logo);
         EXPECT_EQ(lr.r.status, 0);
         EXPECT_EQ(lr.r.out, "");
-        EXPECT_EQ(lr.r.err, "Warn logo is not a BMP file!\n");   // none starts with "BM"
+        // None starts like a BMP, PNG or JPEG file.
+        EXPECT_EQ(lr.r.err, "Warn logo is not a BMP, PNG or JPEG file!\n");
 
         EXPECT_EQ(lr.receipt, expect_prologue(370) + expect_logo(c.data) +
                                   expect_text('l', "text", 1, 250, "hello") + "\n" +

@@ -102,26 +102,46 @@ TEST(Golden, ReceiptsMatchTheHandWrittenFilesWithLfOrCrLfLayouts)
             const spawn_result r = gen_xml(args, d);
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.out, "");
-            // The test logo is no bitmap: embedded all the same, with a warning.
-            EXPECT_EQ(r.err, c.logo != nullptr ? text_mode("Warn logo is not a BMP file!\n") : "");
+            // The test logo (zeros) is no image: embedded all the same, warned.
+            EXPECT_EQ(r.err, c.logo != nullptr
+                                 ? text_mode("Warn logo is not a BMP, PNG or JPEG file!\n")
+                                 : "");
             EXPECT_EQ(read_bytes(d / "r.svg"), text_mode(data_file(c.receipt)));
         }
     }
 }
 
 // The logo is read as binary: CR LF, a lone line feed, Ctrl-Z and NUL reach
-// the Base64 data unchanged (0D 0A 1A 00 FF 0A is "DQoaAP8K").
+// the Base64 data unchanged (0D 0A 1A 00 FF 0A is "DQoaAP8K"), and the
+// test of its type: the PNG signature holds all four, which a read in text
+// mode would turn into no PNG at all.
 TEST(Golden, LogoBytesAreReadAsBinary)
 {
-    scratch d;
-    write_bytes(d / "l.txt", "hello\n");
-    write_bytes(d / "logo.bmp", std::string("\r\n\x1a\0\xff\n", 6));
-    const spawn_result r = gen_xml({"r.svg", "l.txt", "logo.bmp"}, d);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, text_mode("Warn logo is not a BMP file!\n"));
-    EXPECT_EQ(read_bytes(d / "r.svg"),
-              text_mode(expect_prologue(370) + expect_logo("DQoaAP8K") +
-                        expect_text('l', "text", 1, 250, "hello") + "\n" + expect_footer(340)));
+    struct logo_case {
+        const char *what;
+        std::string logo;
+        std::string type;
+        std::string err;
+    };
+    const logo_case cases[] = {
+        {"line ends, Ctrl-Z and NUL", std::string("\r\n\x1a\0\xff\n", 6), "bmp",
+         "Warn logo is not a BMP, PNG or JPEG file!\n"},
+        {"a PNG's first bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "png", ""},
+        {"a JPEG's first bytes", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11), "jpeg", ""},
+        {"a BMP's first bytes", std::string("BM\x1a\0\0\0", 6), "bmp", ""},
+    };
+    for (const logo_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch d;
+        write_bytes(d / "l.txt", "hello\n");
+        write_bytes(d / "logo.img", c.logo);
+        const spawn_result r = gen_xml({"r.svg", "l.txt", "logo.img"}, d);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, text_mode(c.err));
+        EXPECT_EQ(read_bytes(d / "r.svg"),
+                  text_mode(expect_prologue(370) + expect_logo(logo_data_lines(c.logo), c.type) +
+                            expect_text('l', "text", 1, 250, "hello") + "\n" + expect_footer(340)));
+    }
 }
 
 /* --------------------------------------------------- messages and statuses */
@@ -293,7 +313,7 @@ TEST(UnicodePaths, LayoutLogoAndReceiptNames)
         write_bytes(d / c.logo, data_file("logo57.bin"));
         const spawn_result r = gen_xml({c.receipt, c.layout, c.logo}, d);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, text_mode("Warn logo is not a BMP file!\n"));
+        EXPECT_EQ(r.err, text_mode("Warn logo is not a BMP, PNG or JPEG file!\n"));
         EXPECT_EQ(listing(d.path), (std::set<std::string>{c.receipt, c.layout, c.logo}));
         if (fs::exists(d / c.receipt)) {
             EXPECT_EQ(read_bytes(d / c.receipt), text_mode(data_file("charge-logo.svg")));

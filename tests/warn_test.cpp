@@ -1,6 +1,7 @@
 // warn_test.cpp - the built gen_xml, end to end: the warnings for receipts
-// that will not work (text that is not XML, a logo that is not a BMP file,
-// too many arguments), the layout's byte order mark, and the file-size
+// that will not work (text that is not XML, a logo that is not a BMP, PNG
+// or JPEG file, too many arguments), the
+// layout's byte order mark, the logo's type in its data URI, and the file-size
 // limit with SIGXFSZ at its default action. The receipt's bytes stay as
 // documented in every case.
 
@@ -200,58 +201,104 @@ TEST(LayoutByteOrderMark, IsSkippedAtTheStartOfTheFileOnly)
 /* ------------------------------------------------------------------- logo */
 
 struct logo_case {
-    const char *name;
+    std::string name;
     std::string logo;
-    std::string data;   // the data lines, Base64
+    std::string type;   // the data URI's image type
     std::string err;
 };
 
-const std::string not_bmp = "Warn logo is not a BMP file!\n";
+const std::string not_image = "Warn logo is not a BMP, PNG or JPEG file!\n";
 
-TEST(WarnLogo, ALogoThatDoesNotStartWithBMIsWarnedAndEmbeddedAllTheSame)
+// The bytes that begin every file of each type the data URI declares.
+const std::string png_signature = "\x89PNG\r\n\x1a\n";
+const std::string jpeg_signature = "\xFF\xD8\xFF";
+const std::string bmp_signature = "BM";
+
+// Run with `logo` and a one-line layout: status 0, the logo embedded byte
+// for byte under the given type, and the warnings as given.
+void run_logo_case(const logo_case &c, bool from_pipe = false)
 {
+    SCOPED_TRACE(c.name);
+    scratch_dir d;
+    write_file(d / "l.txt", "hello\n");
+    tool_options opt;
+    std::string logo_path = "logo.img";
+    if (from_pipe) {
+        opt.stdin_pipe = true;
+        opt.stdin_data = c.logo;
+        logo_path = "/dev/stdin";
+    } else {
+        write_file(d / logo_path, c.logo);
+    }
+    const tool_result r = run_tool({"r.svg", "l.txt", logo_path}, d.path, opt);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(read_file(d / "r.svg"), expect_prologue(370) +
+                                          expect_logo(logo_data_lines(c.logo), c.type) +
+                                          L(1, 250, "hello") + "\n" + expect_footer(340));
+}
+
+// The data URI declares what the logo's first bytes say; anything else is
+// declared a BMP, as ever, warned, and embedded all the same.
+TEST(WarnLogo, TheDataUriDeclaresTheTypeTheFirstBytesTell)
+{
+    // A real file's first bytes (a PNG's IHDR chunk, a JPEG's APP0 segment),
+    // more than one block of 32 KiB, so that the type stays for the blocks
+    // after the first.
+    const std::string png_start = png_signature + std::string("\0\0\0\x0DIHDR", 8);
+    const std::string jpeg_start = jpeg_signature + std::string("\xE0\0\x10JFIF\0", 8);
     const std::vector<logo_case> cases = {
-        {"BMP", "BM\x01\x02", "Qk0BAg==", ""},
-        {"just the two bytes BM", "BM", "Qk0=", ""},
-        {"PNG", "\x89PNG\r\n\x1a\n", "iVBORw0KGgo=", not_bmp},
-        {"empty", "", "", not_bmp},
-        {"one byte B", "B", "Qg==", not_bmp},
-        {"MB", "MB", "TUI=", not_bmp},
-        {"bm in small letters", "bm", "Ym0=", not_bmp},
+        {"BMP", std::string("BM\x36\x0C\0\0", 6), "bmp", ""},
+        {"just the two bytes BM", "BM", "bmp", ""},
+        {"PNG", png_start, "png", ""},
+        {"just the PNG signature", png_signature, "png", ""},
+        {"a PNG of several blocks", png_start + std::string(40000, '\x55'), "png", ""},
+        {"JPEG", jpeg_start, "jpeg", ""},
+        {"just FF D8 FF", jpeg_signature, "jpeg", ""},
+        {"GIF", std::string("GIF89a\x01\0\x01\0", 10), "bmp", not_image},
+        {"empty", "", "bmp", not_image},
+        {"one byte B", "B", "bmp", not_image},
+        {"MB", "MB", "bmp", not_image},
+        {"bm in small letters", "bm", "bmp", not_image},
+        {"a PNG signature cut short", png_signature.substr(0, 7), "bmp", not_image},
+        {"FF D8 without the third byte", "\xFF\xD8", "bmp", not_image},
+        {"a PNG signature after a byte", std::string(1, '\0') + png_signature, "bmp", not_image},
     };
-    for (const logo_case &c : cases) {
-        SCOPED_TRACE(c.name);
-        scratch_dir d;
-        write_file(d / "l.txt", "hello\n");
-        write_file(d / "logo.bmp", c.logo);
-        const tool_result r = run_tool({"r.svg", "l.txt", "logo.bmp"}, d.path);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(read_file(d / "r.svg"), expect_prologue(370) + expect_logo(c.data) +
-                                              L(1, 250, "hello") + "\n" + expect_footer(340));
+    for (const logo_case &c : cases)
+        run_logo_case(c);
+}
+
+// Each signature with any one of its bytes changed is no longer that type:
+// every byte of it counts ("BX", FF D8 00, a PNG's eighth byte).
+TEST(WarnLogo, EveryByteOfTheSignatureCounts)
+{
+    for (const std::string &signature : {bmp_signature, png_signature, jpeg_signature}) {
+        for (std::size_t i = 0; i < signature.size(); ++i) {
+            for (const char changed : {static_cast<char>(signature[i] ^ 1), 'X', '\0'}) {
+                if (changed == signature[i])
+                    continue;
+                std::string logo = signature + "tail";
+                logo[i] = changed;
+                run_logo_case({"byte " + std::to_string(i) + " of a " +
+                                   std::to_string(signature.size()) + "-byte signature is " +
+                                   std::to_string(static_cast<unsigned char>(changed)),
+                               logo, "bmp", not_image});
+            }
+        }
     }
 }
 
-// Read from a pipe, a logo arrives in pieces; its first two bytes decide.
+// Read from a pipe, a logo arrives in pieces; its first bytes decide.
 TEST(WarnLogo, ALogoFromAPipe)
 {
     for (const logo_case &c : std::vector<logo_case>{
-             {"BMP", "BM\x01\x02", "Qk0BAg==", ""},
-             {"PNG", "\x89PNG\r\n\x1a\n", "iVBORw0KGgo=", not_bmp},
-         }) {
-        SCOPED_TRACE(c.name);
-        scratch_dir d;
-        write_file(d / "l.txt", "hello\n");
-        tool_options opt;
-        opt.stdin_pipe = true;
-        opt.stdin_data = c.logo;
-        const tool_result r = run_tool({"r.svg", "l.txt", "/dev/stdin"}, d.path, opt);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(read_file(d / "r.svg"), expect_prologue(370) + expect_logo(c.data) +
-                                              L(1, 250, "hello") + "\n" + expect_footer(340));
-    }
+             {"BMP", "BM\x01\x02", "bmp", ""},
+             {"PNG", png_signature + "\0\0", "png", ""},
+             {"JPEG", jpeg_signature + "\xDB", "jpeg", ""},
+             {"GIF", "GIF87a", "bmp", not_image},
+         })
+        run_logo_case(c, true);
 }
 
 // The warning is given as the logo block is written: after the counting
@@ -260,16 +307,16 @@ TEST(WarnLogo, ComesBetweenTheCountingAndTheWritingPasses)
 {
     scratch_dir d;
     write_file(d / "l.txt", "&" + a998 + "\n");
-    write_file(d / "logo.png", "\x89PNG\r\n\x1a\n");
-    const tool_result r = run_tool({"r.svg", "l.txt", "logo.png"}, d.path);
+    write_file(d / "logo.gif", "GIF89a");
+    const tool_result r = run_tool({"r.svg", "l.txt", "logo.gif"}, d.path);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "Warn line 1 too long!\n"
-                     "Warn logo is not a BMP file!\n"
+                     "Warn logo is not a BMP, PNG or JPEG file!\n"
                      "Warn line 1 too long!\nWarn line 1 not valid XML!\n");
     // Reads: 999 bytes, the line feed, the empty read at the end.
     EXPECT_EQ(read_file(d / "r.svg"), expect_prologue(30 * (3 + 2) + 250) +
-                                          expect_logo("iVBORw0KGgo=") + L(1, 250, "&" + a998) +
-                                          "\n\n" + expect_footer(370));
+                                          expect_logo("R0lGODlh") + L(1, 250, "&" + a998) + "\n\n" +
+                                          expect_footer(370));
 }
 
 /* ------------------------------------------------------------- arguments */
