@@ -78,6 +78,7 @@ constexpr char msg_long_line[] = "Warn line %lld too long!\n";
 constexpr char msg_encode[] = "Image encode error\n";
 constexpr char msg_not_xml[] = "Warn line %lld not valid XML!\n";
 constexpr char msg_not_image[] = "Warn logo is not a BMP, PNG or JPEG file!\n";
+constexpr char msg_utf16[] = "Warn layout is UTF-16, not UTF-8!\n";
 constexpr char msg_extra_args[] = "Warn too many arguments, no logo!\n";
 
 enum exit_status {
@@ -183,9 +184,13 @@ static int run(int argc, char **argv)
     receipt_attach(&out, receipt.get());
 
     // 4. Counting pass: every read is a row, the last empty one included.
+    //    A layout saved as UTF-16 is named as such first: the warnings its
+    //    rows draw would not say what to do about it (save it as UTF-8).
     static layout_file lf;
     static char line_buffer[line_buffer_size];
     layout_attach(&lf, layout.get());
+    if (layout_is_utf16(&lf))
+        std::fputs(msg_utf16, stderr);   // and the run goes on, byte for byte as ever
     const long long line_count = layout_count(&lf, warn_long_line);
     if (line_count < 0)
         return fail(status_io, msg_read, layout_path, &out);

@@ -289,6 +289,40 @@ TEST(TextMode, CtrlZInTheLayout)
     EXPECT_EQ(read_bytes(d / "r.svg"), text_mode(expected));
 }
 
+// A layout saved as UTF-16 ("Unicode" in Notepad, CR LF line ends) is
+// named as such; in text mode its bytes arrive as they are on Windows too
+// (0D 00 0A 00 holds no CR LF pair): the first read ends at 0A, and each
+// read is a row up to its first NUL byte.
+TEST(TextMode, Utf16LayoutIsNamed)
+{
+    struct utf16_case {
+        const char *what;
+        std::string layout;   // "a" CR LF "b"
+        std::string first_row;
+    };
+    const utf16_case cases[] = {
+        {"little-endian",
+         std::string("\xFF\xFE"
+                     "a\0\r\0\n\0b\0",
+                     10),
+         "\xFF\xFE"
+         "a"},
+        {"big-endian", std::string("\xFE\xFF\0a\0\r\0\n\0b", 10), "\xFE\xFF"},
+    };
+    for (const utf16_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch d;
+        write_bytes(d / "l.txt", c.layout);
+        const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, text_mode("Warn layout is UTF-16, not UTF-8!\n"
+                                   "Warn line 1 not valid XML!\nWarn line 2 not valid XML!\n"));
+        EXPECT_EQ(read_bytes(d / "r.svg"),
+                  text_mode(expect_prologue(120) + expect_text('l', "text", 1, 30, c.first_row) +
+                            "\n" + expect_footer(120)));
+    }
+}
+
 /* ---------------------------------------------------------- UTF-8 names */
 
 // Latin and CJK names for the layout, the logo and the receipt: the files

@@ -58,7 +58,7 @@ std::string warning(long long read_number)
 // row); `warn_counting` and `warn_writing` say whether it is a 999-byte
 // read, and whether it still holds 999 bytes after trimming; `not_xml`
 // whether the writing pass warns that the read is no XML text (it holds a
-// NUL byte), right after its long-line warning.
+// NUL byte, or bytes that are not UTF-8), right after its long-line warning.
 void add_read(layout_plan &p, const std::string &bytes, const std::vector<element> &elements,
               bool warn_counting = false, bool warn_writing = false, bool not_xml = false)
 {
@@ -237,6 +237,21 @@ std::vector<edge_case> edge_cases()
                          add_line(p, "end");
                          add_final_empty_read(p);
                      }});
+
+    // Only the file's first bytes can be a UTF-16 byte order mark: FF FE and
+    // FE FF at the start of a later fill are text of their rows (which is
+    // not UTF-8, so warned as no XML text), and the layout draws no UTF-16
+    // warning.
+    cases.push_back(
+        {"FF FE and FE FF at the start of the second and third fills", [](layout_plan &p) {
+             const std::string marks[] = {"\xFF\xFE", "\xFE\xFF"};
+             for (std::size_t k = 1; k <= 2; ++k) {
+                 pad_to(p, k * read_ahead);
+                 const std::string text = marks[k - 1] + "x";
+                 add_read(p, text + "\n", {{'l', "text", text}}, false, false, true);
+             }
+             add_final_empty_read(p);
+         }});
 
     // Reads of 999 bytes: warned in the counting pass, and in the writing
     // pass too unless trimming shortened them. Each is placed at two

@@ -1,6 +1,6 @@
 // warn_test.cpp - the built gen_xml, end to end: the warnings for receipts
-// that will not work (text that is not XML, a logo that is not a BMP, PNG
-// or JPEG file, too many arguments), the
+// that will not work (text that is not XML, a layout saved as UTF-16, a
+// logo that is not a BMP, PNG or JPEG file, too many arguments), the
 // layout's byte order mark, the logo's type in its data URI, and the file-size
 // limit with SIGXFSZ at its default action. The receipt's bytes stay as
 // documented in every case.
@@ -160,16 +160,95 @@ TEST(WarnXml, AReadHoldingANulByte)
     run_layout_cases({
         {"a NUL in the middle of a row", std::string("ab\0cd\nok\n", 9), 3,
          L(1, 30, "ab") + L(2, 60, "ok") + "\n", "Warn line 1 not valid XML!\n"},
-        {"a layout saved as UTF-16",
-         std::string("\xFF\xFE"
-                     "a\0\n\0",
-                     6),
+    });
+}
+
+/* ---------------------------------------------------------------- UTF-16 */
+
+const std::string utf16_warning = "Warn layout is UTF-16, not UTF-8!\n";
+
+// `text` in UTF-16, little- or big-endian, with its byte order mark in
+// front, as Windows editors save "Unicode" (ASCII text only).
+std::string utf16(const std::string &text, bool little_endian)
+{
+    std::string s = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : text)
+        s += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+    return s;
+}
+
+// A layout that begins with FF FE or FE FF is named as UTF-16 once, before
+// anything else the layout draws; the run then goes on as for any layout:
+// each read is written as its bytes are (up to its first NUL byte), with
+// its own warnings.
+TEST(WarnUtf16, ALayoutStartingWithAUtf16MarkIsWarnedOnceFirst)
+{
+    // "a\nb\n" in UTF-16 LE: reads FF FE 61 00 0A, then 00 62 00 0A, then
+    // the last 00; each holds a NUL byte.
+    const std::string three_reads = "Warn line 1 not valid XML!\nWarn line 2 not valid XML!\n"
+                                    "Warn line 3 not valid XML!\n";
+    run_layout_cases({
+        {"little-endian", utf16("a\nb\n", true), 3,
+         L(1, 30,
+           "\xFF\xFE"
+           "a") +
+             "\n\n",
+         utf16_warning + three_reads},
+        // FE FF 00 61 00 0A, then 00 62 00 0A, then nothing: the mark alone
+        // is the first row's text.
+        {"big-endian", utf16("a\nb\n", false), 3, L(1, 30, "\xFE\xFF") + "\n\n",
+         utf16_warning + "Warn line 1 not valid XML!\nWarn line 2 not valid XML!\n"},
+        {"the mark alone", "\xFF\xFE", 1, L(1, 30, "\xFF\xFE"),
+         utf16_warning + "Warn line 1 not valid XML!\n"},
+        // 500 characters are 1000 bytes: the first read is cut at 999 bytes
+        // and warned in the counting pass, after the UTF-16 warning; in the
+        // writing pass its text ends at its first NUL byte.
+        {"before the counting pass's long-line warning", utf16(std::string(500, 'a') + "\n", true),
+         3,
+         L(1, 30,
+           "\xFF\xFE"
+           "a") +
+             "\n\n",
+         utf16_warning + "Warn line 1 too long!\n" + three_reads},
+    });
+}
+
+// Only a file's first two bytes tell UTF-16. After a UTF-8 byte order mark
+// the file says it is UTF-8, so FF FE there is text of its first row (and
+// no text of UTF-8: that row is warned as such); so is FF FE further on.
+// Neither FF FF nor FE FE is a mark.
+TEST(WarnUtf16, NoWarningWithoutTheMarkAtTheStart)
+{
+    run_layout_cases({
+        {"FF FE after a UTF-8 byte order mark",
+         "\xEF\xBB\xBF\xFF\xFE"
+         "a\n",
          2,
          L(1, 30,
            "\xFF\xFE"
            "a") +
              "\n",
-         "Warn line 1 not valid XML!\nWarn line 2 not valid XML!\n"},
+         "Warn line 1 not valid XML!\n"},
+        {"FE FF on the second line", "ok\n\xFE\xFF", 2, L(1, 30, "ok") + L(2, 60, "\xFE\xFF"),
+         "Warn line 2 not valid XML!\n"},
+        {"FF FF",
+         "\xFF\xFF"
+         "a",
+         1,
+         L(1, 30,
+           "\xFF\xFF"
+           "a"),
+         "Warn line 1 not valid XML!\n"},
+        {"FE FE",
+         "\xFE\xFE"
+         "a",
+         1,
+         L(1, 30,
+           "\xFE\xFE"
+           "a"),
+         "Warn line 1 not valid XML!\n"},
+        {"FF alone", "\xFF", 1, L(1, 30, "\xFF"), "Warn line 1 not valid XML!\n"},
+        {"an empty layout", "", 1, "\n", ""},
     });
 }
 
