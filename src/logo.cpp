@@ -15,9 +15,9 @@ constexpr unsigned char png_signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A
 constexpr unsigned char jpeg_signature[] = {0xFF, 0xD8, 0xFF};
 constexpr unsigned char bmp_signature[] = {'B', 'M'};
 
-// The start of the image element for each logo_type, in its order; a logo
-// of no known type is declared a BMP, as the printing system has always
-// taken every logo to be.
+// The start of the image element for each logo_type, in its order. A logo
+// of no known type is declared a BMP, the printing system's classic format,
+// so that its receipt stays byte for byte what it always was.
 constexpr std::string_view image1_of[] = {image1_bmp, image1_png, image1_jpeg, image1_bmp};
 static_assert(std::size(image1_of) == static_cast<std::size_t>(logo_type::other) + 1);
 
