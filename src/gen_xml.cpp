@@ -79,7 +79,8 @@ constexpr char msg_encode[] = "Image encode error\n";
 constexpr char msg_not_xml[] = "Warn line %lld not valid XML!\n";
 constexpr char msg_not_utf8[] = "Warn line %lld not UTF-8!\n";
 constexpr char msg_too_wide[] = "Warn line %lld too wide!\n";
-constexpr char msg_not_bmp[] = "Warn logo is not a BMP file!\n";
+constexpr char msg_not_image[] = "Warn logo is not a BMP, PNG or JPEG file!\n";
+constexpr char msg_utf16[] = "Warn layout is UTF-16, not UTF-8!\n";
 constexpr char msg_extra_args[] = "Warn too many arguments, no logo!\n";
 
 enum exit_status {
@@ -185,9 +186,13 @@ static int run(int argc, char **argv)
     receipt_attach(&out, receipt.get());
 
     // 4. Counting pass: every read is a row, the last empty one included.
+    //    A layout saved as UTF-16 is named as such first: the warnings its
+    //    rows draw would not say what to do about it (save it as UTF-8).
     static layout_file lf;
     static char line_buffer[line_buffer_size];
     layout_attach(&lf, layout.get());
+    if (layout_is_utf16(&lf))
+        std::fputs(msg_utf16, stderr);   // and the run goes on, byte for byte as ever
     const long long line_count = layout_count(&lf, warn_long_line);
     if (line_count < 0)
         return fail(status_io, msg_read, layout_path, &out);
@@ -198,9 +203,9 @@ static int run(int argc, char **argv)
     long long baseline = first_baseline;
     long long element_number = 1;
     write_prologue(&out, receipt_height(line_count, has_image));
-    bool is_bmp = false;
+    logo_type type = logo_type::other;
     if (has_image) {
-        switch (write_logo(logo.get(), &out, line_buffer, line_buffer_size - 1, &is_bmp)) {
+        switch (write_logo(logo.get(), &out, line_buffer, line_buffer_size - 1, &type)) {
         case logo_result::ok:
             break;
         case logo_result::encode_error:
@@ -212,8 +217,8 @@ static int run(int argc, char **argv)
     }
     if (out.failed)
         return fail(status_io, msg_write, receipt_path);
-    if (has_image && !is_bmp)
-        std::fputs(msg_not_bmp, stderr);   // embedded all the same
+    if (has_image && type == logo_type::other)
+        std::fputs(msg_not_image, stderr);   // embedded all the same, as a BMP
 
     // 6. Writing pass: one text element per non-empty field, an empty line
     //    for a blank row, every row 30 units below the last. What can never

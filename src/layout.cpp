@@ -14,6 +14,7 @@ void layout_attach(layout_file *lf, std::FILE *stream)
     lf->len = 0;
     lf->eof = false;
     lf->at_start = true;
+    lf->utf16 = false;
     lf->has_nul = false;
 }
 
@@ -22,11 +23,18 @@ constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
 constexpr int byte_order_mark_len = static_cast<int>(sizeof byte_order_mark) - 1;
 static_assert(read_ahead_size >= byte_order_mark_len, "the mark must fit in the first refill");
 
+// The byte order marks of UTF-16, little-endian and big-endian: what
+// Windows editors put in front of a file saved as "Unicode".
+constexpr char utf16_le_mark[] = "\xFF\xFE";
+constexpr char utf16_be_mark[] = "\xFE\xFF";
+constexpr int utf16_mark_len = static_cast<int>(sizeof utf16_le_mark) - 1;
+
 // Refill the used-up read-ahead and return the bytes now waiting: 0 at the
 // end of the file (which sets eof), -1 on a read error. A refill also notes
-// whether the new bytes hold a NUL byte, so that rows need not look. A byte
-// order mark at the very start of the file is passed over: it is not text,
-// and left in it would hide a field name in the first column.
+// whether the new bytes hold a NUL byte, so that rows need not look. The
+// file's first refill notes whether it begins with a UTF-16 mark, and
+// passes over a UTF-8 byte order mark: it is not text, and left in it would
+// hide a field name in the first column.
 static int refill(layout_file *lf)
 {
     while (lf->pos >= lf->len) {
@@ -40,9 +48,14 @@ static int refill(layout_file *lf)
             lf->eof = true;
             return 0;
         }
-        if (lf->at_start && lf->len >= byte_order_mark_len &&
-            std::memcmp(lf->chunk, byte_order_mark, byte_order_mark_len) == 0)
-            lf->pos = byte_order_mark_len;
+        if (lf->at_start) {
+            lf->utf16 = lf->len >= utf16_mark_len &&
+                        (std::memcmp(lf->chunk, utf16_le_mark, utf16_mark_len) == 0 ||
+                         std::memcmp(lf->chunk, utf16_be_mark, utf16_mark_len) == 0);
+            if (lf->len >= byte_order_mark_len &&
+                std::memcmp(lf->chunk, byte_order_mark, byte_order_mark_len) == 0)
+                lf->pos = byte_order_mark_len;
+        }
         lf->at_start = false;
     }
     return lf->len - lf->pos;
@@ -117,6 +130,16 @@ long long layout_count(layout_file *lf, void (*warn)(long long read_number))
     // The read that runs into the end of the file: the rest of the last
     // line, or nothing.
     return count + 1;
+}
+
+// Whether the file begins with a UTF-16 byte order mark. Nothing is read
+// when the read-ahead already holds the file's first bytes; otherwise they
+// are read now, and a read error is left for the next read to report.
+bool layout_is_utf16(layout_file *lf)
+{
+    if (lf->at_start)
+        available(lf);
+    return lf->utf16;
 }
 
 // Go back to the first byte for the writing pass; this also clears eof.

@@ -23,6 +23,13 @@
 //   and returns their number, calling warn(n) for the n-th read when it holds
 //   line_max bytes; -1 on a read error.
 //
+//   layout_is_utf16(lf) tells whether the file begins with FF FE or FE FF,
+//   the byte order marks of UTF-16 (little- and big-endian), reading the
+//   file's first bytes if no read has yet; false when it cannot read them.
+//   Only the file's first two bytes count: FF FE after a UTF-8 byte order
+//   mark is no UTF-16 mark, just bytes of the first line. The reads stay
+//   as they are: a UTF-16 file is read byte for byte like any other.
+//
 //   layout_rewind(lf) returns to the start for the second pass: 0, or -1
 //   when the stream cannot seek.
 //
@@ -80,6 +87,7 @@ struct layout_file {
     int len;
     bool eof;
     bool at_start;   // the next refill is the file's first
+    bool utf16;      // the file begins with FF FE or FE FF
     bool has_nul;    // whether chunk[0, len) holds a NUL byte
     char chunk[read_ahead_size];
 };
@@ -99,6 +107,7 @@ struct layout_row {
 void layout_attach(layout_file *lf, std::FILE *stream);
 int layout_read(layout_file *lf, char line[line_buffer_size]);
 long long layout_count(layout_file *lf, void (*warn)(long long read_number));
+bool layout_is_utf16(layout_file *lf);
 int layout_rewind(layout_file *lf);
 
 void str_strip_t(char *s);

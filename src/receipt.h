@@ -65,9 +65,15 @@ inline constexpr char header3[] = "   id=\"svg1\"\n"
                                   "   font-family=\"Arial Unicode\">\n"
                                   "\n";
 
-// The logo's image element; the Base64 data lines stand between the two.
-inline constexpr char image1[] = "\t<image\n"
-                                 "\t\txlink:href=\"data:image/bmp;base64,";
+// The logo's image element; the Base64 data lines stand between image1 and
+// image2. The data URI declares the logo's type, as its first bytes tell it:
+// BMP (also for a file that is none of the three), PNG or JPEG.
+inline constexpr char image1_bmp[] = "\t<image\n"
+                                     "\t\txlink:href=\"data:image/bmp;base64,";
+inline constexpr char image1_png[] = "\t<image\n"
+                                     "\t\txlink:href=\"data:image/png;base64,";
+inline constexpr char image1_jpeg[] = "\t<image\n"
+                                      "\t\txlink:href=\"data:image/jpeg;base64,";
 inline constexpr char image2[] = "\"\n"
                                  "\t\tx=\"6\" y=\"0\" width=\"560\" height=\"220\" />\n"
                                  "\n";

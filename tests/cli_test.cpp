@@ -191,7 +191,8 @@ TEST(Logo, DataLinesForTheTellingSizes)
         layout_run lr = run_with_logo("hello\n", c.logo);
         EXPECT_EQ(lr.r.status, 0);
         EXPECT_EQ(lr.r.out, "");
-        EXPECT_EQ(lr.r.err, "Warn logo is not a BMP file!\n");   // none starts with "BM"
+        EXPECT_EQ(lr.r.err,
+                  "Warn logo is not a BMP, PNG or JPEG file!\n");   // none starts with "BM"
 
         EXPECT_EQ(lr.receipt, expect_prologue(370) + expect_logo(c.data) +
                                   expect_text('l', "text", 1, 250, "hello") + "\n" +

@@ -62,6 +62,14 @@ command_result run_command(const std::string &cmd)
     return r;
 }
 
+// Render `receipt` on a white background into `png_path`.
+void render(const std::string &receipt, const std::string &png_path)
+{
+    command_result r =
+        run_command("rsvg-convert -b white -o " + quote(png_path) + " " + quote(receipt));
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
 /* -------------------------------------------------------------- examples */
 
 std::vector<std::string> example_layouts()
@@ -254,8 +262,8 @@ std::string decode_png(const png_image &png, std::vector<rgb> &pixels)
 
 /* ------------------------------------------------------------------- BMP */
 
-// The pixels of an uncompressed 24-bit BMP, top row first.
-struct bmp_image {
+// An image's pixels, top row first: a BMP's, or one made here.
+struct rgb_image {
     int width = 0;
     int height = 0;
     std::vector<int> rgb;   // three values a pixel
@@ -273,7 +281,8 @@ std::uint32_t little_endian_32(const std::string &s, std::size_t at)
     return v;
 }
 
-std::string parse_bmp(const std::string &file, bmp_image &bmp)
+// The pixels of an uncompressed 24-bit BMP.
+std::string parse_bmp(const std::string &file, rgb_image &bmp)
 {
     if (file.size() < 54 || file.compare(0, 2, "BM") != 0)
         return "not a BMP file";
@@ -299,6 +308,121 @@ std::string parse_bmp(const std::string &file, bmp_image &bmp)
                         file[row + 3 * static_cast<std::size_t>(x) + 2 - ch]);
     }
     return "";
+}
+
+/* -------------------------------------------------------- a PNG of our own */
+
+void put_big_endian_32(std::string &s, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        s += static_cast<char>(v >> shift & 0xFF);
+}
+
+// One PNG chunk: length, type, data, and the CRC-32 of type and data.
+void put_chunk(std::string &png, const char *type, const std::string &data)
+{
+    put_big_endian_32(png, static_cast<std::uint32_t>(data.size()));
+    const std::string body = type + data;
+    png += body;
+    put_big_endian_32(
+        png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(body.data()),
+                                              static_cast<uInt>(body.size()))));
+}
+
+// `image` as a PNG file, written here from the PNG format (signature, IHDR,
+// one IDAT of zlib-compressed rows, each with filter type 0, IEND): 8-bit
+// RGB, not interlaced.
+std::string encode_png(const rgb_image &image)
+{
+    std::string raw;
+    for (int y = 0; y < image.height; ++y) {
+        raw += '\0';
+        for (int x = 0; x < image.width; ++x)
+            for (int ch = 0; ch < 3; ++ch)
+                raw += static_cast<char>(image.at(x, y, ch));
+    }
+    std::string packed(compressBound(static_cast<uLong>(raw.size())), '\0');
+    uLongf packed_size = static_cast<uLongf>(packed.size());
+    EXPECT_EQ(compress(reinterpret_cast<Bytef *>(packed.data()), &packed_size,
+                       reinterpret_cast<const Bytef *>(raw.data()), static_cast<uLong>(raw.size())),
+              Z_OK);
+    packed.resize(packed_size);
+
+    std::string header;
+    put_big_endian_32(header, static_cast<std::uint32_t>(image.width));
+    put_big_endian_32(header, static_cast<std::uint32_t>(image.height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);   // depth 8, RGB, no interlace
+    std::string png = "\x89PNG\r\n\x1a\n";
+    put_chunk(png, "IHDR", header);
+    put_chunk(png, "IDAT", packed);
+    put_chunk(png, "IEND", "");
+    return png;
+}
+
+/* ------------------------------------------------------- a logo as drawn */
+
+// Draw `receipt` with rsvg-convert and compare the logo box (x 6 to 566,
+// y 0 to 220) with the logo's pixels.
+void expect_logo_drawn(const std::string &receipt, const rgb_image &logo, const scratch_dir &d)
+{
+    render(receipt, d / "r.png");
+    png_image png;
+    ASSERT_EQ(parse_png(read_file(d / "r.png"), png), "");
+    std::vector<rgb> pixels;
+    ASSERT_EQ(decode_png(png, pixels), "");
+    ASSERT_EQ(png.width, 576u);
+    ASSERT_GE(png.height, 220u);
+    auto pixel = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * png.width + x]; };
+
+    // The rows start below the box, so anything drawn there that is not
+    // white comes from the logo.
+    bool drawn = false;
+    for (int y = 0; y < 220 && !drawn; ++y)
+        for (int x = 6; x < 566 && !drawn; ++x) {
+            const rgb p = pixel(x, y);
+            drawn = p.r != 255 || p.g != 255 || p.b != 255;
+        }
+    EXPECT_TRUE(drawn) << "nothing is drawn in the logo box";
+
+    // The image is scaled to fit the box, keeping its proportions, and
+    // centred in it. Where an image pixel and its eight neighbours share one
+    // colour, the drawing has that colour at the pixel's centre, whatever
+    // the smoothing.
+    const double scale = std::min(560.0 / logo.width, 220.0 / logo.height);
+    const double left = 6 + (560 - logo.width * scale) / 2;
+    const double top = (220 - logo.height * scale) / 2;
+    int compared = 0;
+    int wrong = 0;
+    std::string first_wrong;
+    for (int y = 1; y + 1 < logo.height; ++y) {
+        for (int x = 1; x + 1 < logo.width; ++x) {
+            bool uniform = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int ch = 0; ch < 3; ++ch)
+                        uniform = uniform && logo.at(x + dx, y + dy, ch) == logo.at(x, y, ch);
+            if (!uniform)
+                continue;
+            const rgb p = pixel(static_cast<int>(left + (x + 0.5) * scale),
+                                static_cast<int>(top + (y + 0.5) * scale));
+            const int got[3] = {p.r, p.g, p.b};
+            ++compared;
+            for (int ch = 0; ch < 3; ++ch) {
+                if (std::abs(got[ch] - logo.at(x, y, ch)) > 4) {
+                    if (wrong++ == 0)
+                        first_wrong = "image pixel " + std::to_string(x) + "," + std::to_string(y) +
+                                      " is " + std::to_string(logo.at(x, y, 0)) + "/" +
+                                      std::to_string(logo.at(x, y, 1)) + "/" +
+                                      std::to_string(logo.at(x, y, 2)) + ", drawn " +
+                                      std::to_string(p.r) + "/" + std::to_string(p.g) + "/" +
+                                      std::to_string(p.b);
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, logo.width * logo.height / 2);
+    EXPECT_EQ(wrong, 0) << first_wrong;
 }
 
 #endif
@@ -342,14 +466,6 @@ TEST(ConsumerXmllint, ParsesEveryExampleReceiptAsAnSvgDocument)
 
 /* ---------------------------------------------------------- rsvg-convert */
 
-// Render `receipt` on a white background into `png_path`.
-void render(const std::string &receipt, const std::string &png_path)
-{
-    command_result r =
-        run_command("rsvg-convert -b white -o " + quote(png_path) + " " + quote(receipt));
-    ASSERT_EQ(r.status, 0) << r.output;
-}
-
 TEST(ConsumerRsvgConvert, DrawsEveryExample576PixelsWideAndAsTallAsTheReceipt)
 {
     if (!have_program("rsvg-convert"))
@@ -380,69 +496,44 @@ TEST(ConsumerRsvgConvert, DrawsTheExampleLogoInItsBoxAsTheBitmapShowsIt)
 #if !GEN_XML_HAVE_ZLIB
     GTEST_SKIP() << "built without zlib (Debian package zlib1g-dev): the drawing cannot be decoded";
 #else
-    bmp_image logo;
+    rgb_image logo;
     ASSERT_EQ(parse_bmp(read_file(example_logo), logo), "");
-
     scratch_dir d;
     const std::string receipt = write_receipt(d, {examples_dir + "/shop.txt", true});
-    render(receipt, d / "r.png");
-    png_image png;
-    ASSERT_EQ(parse_png(read_file(d / "r.png"), png), "");
-    std::vector<rgb> pixels;
-    ASSERT_EQ(decode_png(png, pixels), "");
-    ASSERT_EQ(png.width, 576u);
-    ASSERT_GE(png.height, 220u);
-    auto pixel = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * png.width + x]; };
+    expect_logo_drawn(receipt, logo, d);
+#endif
+}
 
-    // The logo box is x 6 to 566, y 0 to 220; the rows start below it, so
-    // anything drawn there that is not white comes from the logo.
-    bool drawn = false;
-    for (int y = 0; y < 220 && !drawn; ++y)
-        for (int x = 6; x < 566 && !drawn; ++x) {
-            const rgb p = pixel(x, y);
-            drawn = p.r != 255 || p.g != 255 || p.b != 255;
+// A PNG logo is declared image/png, and so drawn: a 28 x 11 picture of four
+// coloured blocks, written here with zlib, fills the 560 x 220 box at 20
+// pixels a pixel.
+TEST(ConsumerRsvgConvert, DrawsAPngLogoInItsBox)
+{
+    if (!have_program("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin)";
+#if !GEN_XML_HAVE_ZLIB
+    GTEST_SKIP() << "built without zlib (Debian package zlib1g-dev): the drawing cannot be decoded";
+#else
+    rgb_image logo;
+    logo.width = 28;
+    logo.height = 11;
+    logo.rgb.resize(static_cast<std::size_t>(logo.width) * logo.height * 3);
+    for (int y = 0; y < logo.height; ++y)
+        for (int x = 0; x < logo.width; ++x) {
+            const int block = (y < 5 ? 0 : 2) + (x < 14 ? 0 : 1);
+            const int colours[4][3] = {{200, 30, 30}, {30, 160, 40}, {20, 40, 200}, {0, 0, 0}};
+            for (int ch = 0; ch < 3; ++ch)
+                logo.rgb[(static_cast<std::size_t>(y) * logo.width + x) * 3 + ch] =
+                    colours[block][ch];
         }
-    EXPECT_TRUE(drawn) << "nothing is drawn in the logo box";
-
-    // The bitmap is scaled to fit the box, keeping its proportions, and
-    // centred in it. Where a bitmap pixel and its eight neighbours share one
-    // colour, the drawing has that colour at the pixel's centre, whatever
-    // the smoothing.
-    const double scale = std::min(560.0 / logo.width, 220.0 / logo.height);
-    const double left = 6 + (560 - logo.width * scale) / 2;
-    const double top = (220 - logo.height * scale) / 2;
-    int compared = 0;
-    int wrong = 0;
-    std::string first_wrong;
-    for (int y = 1; y + 1 < logo.height; ++y) {
-        for (int x = 1; x + 1 < logo.width; ++x) {
-            bool uniform = true;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    for (int ch = 0; ch < 3; ++ch)
-                        uniform = uniform && logo.at(x + dx, y + dy, ch) == logo.at(x, y, ch);
-            if (!uniform)
-                continue;
-            const rgb p = pixel(static_cast<int>(left + (x + 0.5) * scale),
-                                static_cast<int>(top + (y + 0.5) * scale));
-            const int got[3] = {p.r, p.g, p.b};
-            ++compared;
-            for (int ch = 0; ch < 3; ++ch) {
-                if (std::abs(got[ch] - logo.at(x, y, ch)) > 4) {
-                    if (wrong++ == 0)
-                        first_wrong =
-                            "bitmap pixel " + std::to_string(x) + "," + std::to_string(y) + " is " +
-                            std::to_string(logo.at(x, y, 0)) + "/" +
-                            std::to_string(logo.at(x, y, 1)) + "/" +
-                            std::to_string(logo.at(x, y, 2)) + ", drawn " + std::to_string(p.r) +
-                            "/" + std::to_string(p.g) + "/" + std::to_string(p.b);
-                    break;
-                }
-            }
-        }
-    }
-    EXPECT_GT(compared, logo.width * logo.height / 2);
-    EXPECT_EQ(wrong, 0) << first_wrong;
+    scratch_dir d;
+    write_file(d / "logo.png", encode_png(logo));
+    const tool_result r = run_tool({"r.svg", examples_dir + "/shop.txt", "logo.png"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string receipt = d / "r.svg";
+    EXPECT_NE(read_file(receipt).find("\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+    expect_logo_drawn(receipt, logo, d);
 #endif
 }
 

@@ -54,10 +54,11 @@ inline std::string expect_footer(long long y)
            "</svg>\n";
 }
 
-// The logo block around already-joined data lines.
-inline std::string expect_logo(const std::string &data_lines)
+// The logo block around already-joined data lines, declared as image/`type`:
+// "bmp" (also for a logo that is no image), "png" or "jpeg".
+inline std::string expect_logo(const std::string &data_lines, const std::string &type = "bmp")
 {
-    return "\t<image\n\t\txlink:href=\"data:image/bmp;base64," + data_lines +
+    return "\t<image\n\t\txlink:href=\"data:image/" + type + ";base64," + data_lines +
            "\"\n\t\tx=\"6\" y=\"0\" width=\"560\" height=\"220\" />\n\n";
 }
 

@@ -612,7 +612,7 @@ TEST(Fault, ControlAndHighBytesInTheLayoutAndRandomLogo)
     const tool_result r = run_tool({"r.svg", "l.txt", "logo.bmp"}, d.path);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    std::string warnings = "Warn line 15 too long!\nWarn logo is not a BMP file!\n";
+    std::string warnings = "Warn line 15 too long!\nWarn logo is not a BMP, PNG or JPEG file!\n";
     for (int read : {1, 2, 7, 8, 11, 12, 14, 15, 17})
         warnings += "Warn line " + std::to_string(read) +
                     (read == 7 || read == 11 ? " not UTF-8!\n" : " not valid XML!\n");
@@ -666,7 +666,7 @@ TEST(Fault, RandomLayoutBytesKeepTheReceiptsStructure)
             long_reads.push_back("Warn line " + std::to_string(i + 1) + " too long!\n");
     for (const std::string &w : long_reads)
         counting += w;
-    counting += "Warn logo is not a BMP file!\n";   // the logo is random bytes
+    counting += "Warn logo is not a BMP, PNG or JPEG file!\n";   // the logo is random bytes
     ASSERT_EQ(r.err.substr(0, counting.size()), counting);
     std::size_t next = 0;
     std::size_t writing = 0;

@@ -79,6 +79,8 @@ TEST(LogoBlock, ReadErrorIsReported)
     logo_run r = run_logo(dir, 999);
     std::fclose(dir);
     EXPECT_EQ(r.result, logo_result::read_error);
+    // The first read tells the type image1 declares, so it comes first.
+    EXPECT_EQ(r.receipt, "") << "image1 was written before the logo's type was known";
 }
 
 }   // namespace

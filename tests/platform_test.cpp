@@ -102,26 +102,46 @@ TEST(Golden, ReceiptsMatchTheHandWrittenFilesWithLfOrCrLfLayouts)
             const spawn_result r = gen_xml(args, d);
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.out, "");
-            // The test logo is no bitmap: embedded all the same, with a warning.
-            EXPECT_EQ(r.err, c.logo != nullptr ? text_mode("Warn logo is not a BMP file!\n") : "");
+            // The test logo (zeros) is no image: embedded all the same, warned.
+            EXPECT_EQ(r.err, c.logo != nullptr
+                                 ? text_mode("Warn logo is not a BMP, PNG or JPEG file!\n")
+                                 : "");
             EXPECT_EQ(read_bytes(d / "r.svg"), text_mode(data_file(c.receipt)));
         }
     }
 }
 
 // The logo is read as binary: CR LF, a lone line feed, Ctrl-Z and NUL reach
-// the Base64 data unchanged (0D 0A 1A 00 FF 0A is "DQoaAP8K").
+// the Base64 data unchanged (0D 0A 1A 00 FF 0A is "DQoaAP8K"), and the
+// test of its type: the PNG signature holds all four, which a read in text
+// mode would turn into no PNG at all.
 TEST(Golden, LogoBytesAreReadAsBinary)
 {
-    scratch d;
-    write_bytes(d / "l.txt", "hello\n");
-    write_bytes(d / "logo.bmp", std::string("\r\n\x1a\0\xff\n", 6));
-    const spawn_result r = gen_xml({"r.svg", "l.txt", "logo.bmp"}, d);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, text_mode("Warn logo is not a BMP file!\n"));
-    EXPECT_EQ(read_bytes(d / "r.svg"),
-              text_mode(expect_prologue(370) + expect_logo("DQoaAP8K") +
-                        expect_text('l', "text", 1, 250, "hello") + "\n" + expect_footer(340)));
+    struct logo_case {
+        const char *what;
+        std::string logo;
+        std::string type;
+        std::string err;
+    };
+    const logo_case cases[] = {
+        {"line ends, Ctrl-Z and NUL", std::string("\r\n\x1a\0\xff\n", 6), "bmp",
+         "Warn logo is not a BMP, PNG or JPEG file!\n"},
+        {"a PNG's first bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "png", ""},
+        {"a JPEG's first bytes", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11), "jpeg", ""},
+        {"a BMP's first bytes", std::string("BM\x1a\0\0\0", 6), "bmp", ""},
+    };
+    for (const logo_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch d;
+        write_bytes(d / "l.txt", "hello\n");
+        write_bytes(d / "logo.img", c.logo);
+        const spawn_result r = gen_xml({"r.svg", "l.txt", "logo.img"}, d);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, text_mode(c.err));
+        EXPECT_EQ(read_bytes(d / "r.svg"),
+                  text_mode(expect_prologue(370) + expect_logo(logo_data_lines(c.logo), c.type) +
+                            expect_text('l', "text", 1, 250, "hello") + "\n" + expect_footer(340)));
+    }
 }
 
 /* --------------------------------------------------- messages and statuses */
@@ -357,6 +377,40 @@ TEST(TextMode, CtrlZInTheLayout)
     EXPECT_EQ(read_bytes(d / "r.svg"), text_mode(expected));
 }
 
+// A layout saved as UTF-16 ("Unicode" in Notepad, CR LF line ends) is
+// named as such; in text mode its bytes arrive as they are on Windows too
+// (0D 00 0A 00 holds no CR LF pair): the first read ends at 0A, and each
+// read is a row up to its first NUL byte.
+TEST(TextMode, Utf16LayoutIsNamed)
+{
+    struct utf16_case {
+        const char *what;
+        std::string layout;   // "a" CR LF "b"
+        std::string first_row;
+    };
+    const utf16_case cases[] = {
+        {"little-endian",
+         std::string("\xFF\xFE"
+                     "a\0\r\0\n\0b\0",
+                     10),
+         "\xFF\xFE"
+         "a"},
+        {"big-endian", std::string("\xFE\xFF\0a\0\r\0\n\0b", 10), "\xFE\xFF"},
+    };
+    for (const utf16_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch d;
+        write_bytes(d / "l.txt", c.layout);
+        const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, text_mode("Warn layout is UTF-16, not UTF-8!\n"
+                                   "Warn line 1 not UTF-8!\nWarn line 2 not valid XML!\n"));
+        EXPECT_EQ(read_bytes(d / "r.svg"),
+                  text_mode(expect_prologue(120) + expect_text('l', "text", 1, 30, c.first_row) +
+                            "\n" + expect_footer(120)));
+    }
+}
+
 /* ---------------------------------------------------------- UTF-8 names */
 
 // Latin and CJK names for the layout, the logo and the receipt: the files
@@ -381,7 +435,7 @@ TEST(UnicodePaths, LayoutLogoAndReceiptNames)
         write_bytes(d / c.logo, data_file("logo57.bin"));
         const spawn_result r = gen_xml({c.receipt, c.layout, c.logo}, d);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, text_mode("Warn logo is not a BMP file!\n"));
+        EXPECT_EQ(r.err, text_mode("Warn logo is not a BMP, PNG or JPEG file!\n"));
         EXPECT_EQ(listing(d.path), (std::set<std::string>{c.receipt, c.layout, c.logo}));
         if (fs::exists(d / c.receipt)) {
             EXPECT_EQ(read_bytes(d / c.receipt), text_mode(data_file("charge-logo.svg")));

@@ -56,15 +56,15 @@ std::string warning(long long read_number)
 
 // Lay down `bytes` as one read whose row holds `elements` (none: a blank
 // row); `warn_counting` and `warn_writing` say whether it is a 999-byte
-// read, and whether it still holds 999 bytes after trimming; `not_xml`
-// whether the writing pass warns that the read is no XML text (it holds a
-// NUL byte), right after its long-line warning. A row whose first text has
+// read, and whether it still holds 999 bytes after trimming; `bad_text` is
+// the writing pass's warning for text that is no XML ("not valid XML" for a
+// NUL byte, "not UTF-8"), if any, right after its long-line warning. A row whose first text has
 // 100 letters or more is too wide for the paper (the narrowest letter is 455
 // font units wide, and a left text may take 39321), and says so last; the
 // shorter rows the cases lay down all fit (the widest, 32 letters, takes
 // 32329 font units).
 void add_read(layout_plan &p, const std::string &bytes, const std::vector<element> &elements,
-              bool warn_counting = false, bool warn_writing = false, bool not_xml = false)
+              bool warn_counting = false, bool warn_writing = false, const char *bad_text = nullptr)
 {
     p.layout += bytes;
     p.read_sizes.push_back(bytes.size());
@@ -78,8 +78,8 @@ void add_read(layout_plan &p, const std::string &bytes, const std::vector<elemen
         p.counting_warnings += warning(number);
     if (warn_writing)
         p.writing_warnings += warning(number);
-    if (not_xml)
-        p.writing_warnings += "Warn line " + std::to_string(number) + " not valid XML!\n";
+    if (bad_text != nullptr)
+        p.writing_warnings += "Warn line " + std::to_string(number) + " " + bad_text + "!\n";
     else if (!elements.empty() && elements[0].text.size() >= 100)
         p.writing_warnings += "Warn line " + std::to_string(number) + " too wide!\n";
 }
@@ -151,9 +151,9 @@ void add_nul_row(layout_plan &p, std::size_t before, std::ptrdiff_t nul, std::si
     row.resize(size - 1, 'h');
     row += '\n';
     if (shown == 0)
-        add_read(p, row, {}, false, false, true);
+        add_read(p, row, {}, false, false, "not valid XML");
     else
-        add_read(p, row, {{'l', "text", row.substr(0, shown)}}, false, false, true);
+        add_read(p, row, {{'l', "text", row.substr(0, shown)}}, false, false, "not valid XML");
 }
 
 /* ------------------------------------------------------------------- cases */
@@ -243,6 +243,20 @@ std::vector<edge_case> edge_cases()
                          add_line(p, "end");
                          add_final_empty_read(p);
                      }});
+
+    // Only the file's first bytes can be a UTF-16 byte order mark: FF FE and
+    // FE FF at the start of a later fill are text of their rows (which is
+    // not UTF-8, and warned so), and the layout draws no UTF-16 warning.
+    cases.push_back(
+        {"FF FE and FE FF at the start of the second and third fills", [](layout_plan &p) {
+             const std::string marks[] = {"\xFF\xFE", "\xFE\xFF"};
+             for (std::size_t k = 1; k <= 2; ++k) {
+                 pad_to(p, k * read_ahead);
+                 const std::string text = marks[k - 1] + "x";
+                 add_read(p, text + "\n", {{'l', "text", text}}, false, false, "not UTF-8");
+             }
+             add_final_empty_read(p);
+         }});
 
     // Reads of 999 bytes: warned in the counting pass, and in the writing
     // pass too unless trimming shortened them. Each is placed at two

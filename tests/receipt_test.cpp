@@ -132,7 +132,9 @@ TEST(Writers, TemplateSizes)
     // Sizes the receipt's consumers rely on, line feeds counted as one byte.
     EXPECT_EQ(sizeof header1 - 1, 203u);
     EXPECT_EQ(sizeof header3 - 1, 46u);
-    EXPECT_EQ(sizeof image1 - 1, 44u);
+    EXPECT_EQ(sizeof image1_bmp - 1, 44u);
+    EXPECT_EQ(sizeof image1_png - 1, 44u);
+    EXPECT_EQ(sizeof image1_jpeg - 1, 45u);
     EXPECT_EQ(sizeof image2 - 1, 45u);
     EXPECT_EQ(sizeof text2 - 1, 8u);
 }

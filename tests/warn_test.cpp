@@ -1,7 +1,9 @@
 // warn_test.cpp - the built gen_xml, end to end: the warnings for receipts
-// that will not work (text that is not XML, a logo that is not a BMP file)
-// and the layout's byte order mark. The receipt's bytes stay as documented
-// in every case. The warning for too many arguments is platform_test's.
+// that will not work (text that is not UTF-8 or not XML, text too wide for
+// the paper, a layout saved as UTF-16, a logo that is not a BMP, PNG or JPEG
+// file), what is escaped, the layout's byte order mark and the logo's type
+// in its data URI. The receipt's bytes stay as documented in every case.
+// The warning for too many arguments is platform_test's.
 
 #include <gtest/gtest.h>
 
@@ -186,16 +188,6 @@ TEST(WarnXml, AReadHoldingANulByte)
     run_layout_cases({
         {"a NUL in the middle of a row", std::string("ab\0cd\nok\n", 9), 3,
          L(1, 30, "ab") + L(2, 60, "ok") + "\n", "Warn line 1 not valid XML!\n"},
-        {"a layout saved as UTF-16",
-         std::string("\xFF\xFE"
-                     "a\0\n\0",
-                     6),
-         2,
-         L(1, 30,
-           "\xFF\xFE"
-           "a") +
-             "\n",
-         "Warn line 1 not UTF-8!\nWarn line 2 not valid XML!\n"},
     });
 }
 
@@ -332,6 +324,95 @@ TEST(WarnWide, ComesLastAndNotForTextThatIsNoXml)
     });
 }
 
+/* ---------------------------------------------------------------- UTF-16 */
+
+const std::string utf16_warning = "Warn layout is UTF-16, not UTF-8!\n";
+
+// `text` in UTF-16, little- or big-endian, with its byte order mark in
+// front, as Windows editors save "Unicode" (ASCII text only).
+std::string utf16(const std::string &text, bool little_endian)
+{
+    std::string s = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : text)
+        s += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+    return s;
+}
+
+// A layout that begins with FF FE or FE FF is named as UTF-16 once, before
+// anything else the layout draws; the run then goes on as for any layout:
+// each read is written as its bytes are (up to its first NUL byte), with
+// its own warnings.
+TEST(WarnUtf16, ALayoutStartingWithAUtf16MarkIsWarnedOnceFirst)
+{
+    // "a\nb\n" in UTF-16 LE: reads FF FE 61 00 0A, then 00 62 00 0A, then
+    // the last 00; each holds a NUL byte.
+    const std::string three_reads = "Warn line 1 not UTF-8!\nWarn line 2 not valid XML!\n"
+                                    "Warn line 3 not valid XML!\n";
+    run_layout_cases({
+        {"little-endian", utf16("a\nb\n", true), 3,
+         L(1, 30,
+           "\xFF\xFE"
+           "a") +
+             "\n\n",
+         utf16_warning + three_reads},
+        // FE FF 00 61 00 0A, then 00 62 00 0A, then nothing: the mark alone
+        // is the first row's text.
+        {"big-endian", utf16("a\nb\n", false), 3, L(1, 30, "\xFE\xFF") + "\n\n",
+         utf16_warning + "Warn line 1 not UTF-8!\nWarn line 2 not valid XML!\n"},
+        {"the mark alone", "\xFF\xFE", 1, L(1, 30, "\xFF\xFE"),
+         utf16_warning + "Warn line 1 not UTF-8!\n"},
+        // 500 characters are 1000 bytes: the first read is cut at 999 bytes
+        // and warned in the counting pass, after the UTF-16 warning; in the
+        // writing pass its text ends at its first NUL byte.
+        {"before the counting pass's long-line warning", utf16(std::string(500, 'a') + "\n", true),
+         3,
+         L(1, 30,
+           "\xFF\xFE"
+           "a") +
+             "\n\n",
+         utf16_warning + "Warn line 1 too long!\n" + three_reads},
+    });
+}
+
+// Only a file's first two bytes tell UTF-16. After a UTF-8 byte order mark
+// the file says it is UTF-8, so FF FE there is text of its first row (and
+// not UTF-8: that row is warned as such); so is FF FE further on.
+// Neither FF FF nor FE FE is a mark.
+TEST(WarnUtf16, NoWarningWithoutTheMarkAtTheStart)
+{
+    run_layout_cases({
+        {"FF FE after a UTF-8 byte order mark",
+         "\xEF\xBB\xBF\xFF\xFE"
+         "a\n",
+         2,
+         L(1, 30,
+           "\xFF\xFE"
+           "a") +
+             "\n",
+         "Warn line 1 not UTF-8!\n"},
+        {"FE FF on the second line", "ok\n\xFE\xFF", 2, L(1, 30, "ok") + L(2, 60, "\xFE\xFF"),
+         "Warn line 2 not UTF-8!\n"},
+        {"FF FF",
+         "\xFF\xFF"
+         "a",
+         1,
+         L(1, 30,
+           "\xFF\xFF"
+           "a"),
+         "Warn line 1 not UTF-8!\n"},
+        {"FE FE",
+         "\xFE\xFE"
+         "a",
+         1,
+         L(1, 30,
+           "\xFE\xFE"
+           "a"),
+         "Warn line 1 not UTF-8!\n"},
+        {"FF alone", "\xFF", 1, L(1, 30, "\xFF"), "Warn line 1 not UTF-8!\n"},
+        {"an empty layout", "", 1, "\n", ""},
+    });
+}
+
 /* ------------------------------------------------------- byte order mark */
 
 const std::string bom = "\xEF\xBB\xBF";
@@ -360,58 +441,104 @@ TEST(LayoutByteOrderMark, IsSkippedAtTheStartOfTheFileOnly)
 /* ------------------------------------------------------------------- logo */
 
 struct logo_case {
-    const char *name;
+    std::string name;
     std::string logo;
-    std::string data;   // the data lines, Base64
+    std::string type;   // the data URI's image type
     std::string err;
 };
 
-const std::string not_bmp = "Warn logo is not a BMP file!\n";
+const std::string not_image = "Warn logo is not a BMP, PNG or JPEG file!\n";
 
-TEST(WarnLogo, ALogoThatDoesNotStartWithBMIsWarnedAndEmbeddedAllTheSame)
+// The bytes that begin every file of each type the data URI declares.
+const std::string png_signature = "\x89PNG\r\n\x1a\n";
+const std::string jpeg_signature = "\xFF\xD8\xFF";
+const std::string bmp_signature = "BM";
+
+// Run with `logo` and a one-line layout: status 0, the logo embedded byte
+// for byte under the given type, and the warnings as given.
+void run_logo_case(const logo_case &c, bool from_pipe = false)
 {
+    SCOPED_TRACE(c.name);
+    scratch_dir d;
+    write_file(d / "l.txt", "hello\n");
+    tool_options opt;
+    std::string logo_path = "logo.img";
+    if (from_pipe) {
+        opt.stdin_pipe = true;
+        opt.stdin_data = c.logo;
+        logo_path = "/dev/stdin";
+    } else {
+        write_file(d / logo_path, c.logo);
+    }
+    const tool_result r = run_tool({"r.svg", "l.txt", logo_path}, d.path, opt);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(read_file(d / "r.svg"), expect_prologue(370) +
+                                          expect_logo(logo_data_lines(c.logo), c.type) +
+                                          L(1, 250, "hello") + "\n" + expect_footer(340));
+}
+
+// The data URI declares what the logo's first bytes say; anything else is
+// declared a BMP, as ever, warned, and embedded all the same.
+TEST(WarnLogo, TheDataUriDeclaresTheTypeTheFirstBytesTell)
+{
+    // A real file's first bytes (a PNG's IHDR chunk, a JPEG's APP0 segment),
+    // more than one block of 32 KiB, so that the type stays for the blocks
+    // after the first.
+    const std::string png_start = png_signature + std::string("\0\0\0\x0DIHDR", 8);
+    const std::string jpeg_start = jpeg_signature + std::string("\xE0\0\x10JFIF\0", 8);
     const std::vector<logo_case> cases = {
-        {"BMP", "BM\x01\x02", "Qk0BAg==", ""},
-        {"just the two bytes BM", "BM", "Qk0=", ""},
-        {"PNG", "\x89PNG\r\n\x1a\n", "iVBORw0KGgo=", not_bmp},
-        {"empty", "", "", not_bmp},
-        {"one byte B", "B", "Qg==", not_bmp},
-        {"MB", "MB", "TUI=", not_bmp},
-        {"bm in small letters", "bm", "Ym0=", not_bmp},
+        {"BMP", std::string("BM\x36\x0C\0\0", 6), "bmp", ""},
+        {"just the two bytes BM", "BM", "bmp", ""},
+        {"PNG", png_start, "png", ""},
+        {"just the PNG signature", png_signature, "png", ""},
+        {"a PNG of several blocks", png_start + std::string(40000, '\x55'), "png", ""},
+        {"JPEG", jpeg_start, "jpeg", ""},
+        {"just FF D8 FF", jpeg_signature, "jpeg", ""},
+        {"GIF", std::string("GIF89a\x01\0\x01\0", 10), "bmp", not_image},
+        {"empty", "", "bmp", not_image},
+        {"one byte B", "B", "bmp", not_image},
+        {"MB", "MB", "bmp", not_image},
+        {"bm in small letters", "bm", "bmp", not_image},
+        {"a PNG signature cut short", png_signature.substr(0, 7), "bmp", not_image},
+        {"FF D8 without the third byte", "\xFF\xD8", "bmp", not_image},
+        {"a PNG signature after a byte", std::string(1, '\0') + png_signature, "bmp", not_image},
     };
-    for (const logo_case &c : cases) {
-        SCOPED_TRACE(c.name);
-        scratch_dir d;
-        write_file(d / "l.txt", "hello\n");
-        write_file(d / "logo.bmp", c.logo);
-        const tool_result r = run_tool({"r.svg", "l.txt", "logo.bmp"}, d.path);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(read_file(d / "r.svg"), expect_prologue(370) + expect_logo(c.data) +
-                                              L(1, 250, "hello") + "\n" + expect_footer(340));
+    for (const logo_case &c : cases)
+        run_logo_case(c);
+}
+
+// Each signature with any one of its bytes changed is no longer that type:
+// every byte of it counts ("BX", FF D8 00, a PNG's eighth byte).
+TEST(WarnLogo, EveryByteOfTheSignatureCounts)
+{
+    for (const std::string &signature : {bmp_signature, png_signature, jpeg_signature}) {
+        for (std::size_t i = 0; i < signature.size(); ++i) {
+            for (const char changed : {static_cast<char>(signature[i] ^ 1), 'X', '\0'}) {
+                if (changed == signature[i])
+                    continue;
+                std::string logo = signature + "tail";
+                logo[i] = changed;
+                run_logo_case({"byte " + std::to_string(i) + " of a " +
+                                   std::to_string(signature.size()) + "-byte signature is " +
+                                   std::to_string(static_cast<unsigned char>(changed)),
+                               logo, "bmp", not_image});
+            }
+        }
     }
 }
 
-// Read from a pipe, a logo arrives in pieces; its first two bytes decide.
+// Read from a pipe, a logo arrives in pieces; its first bytes decide.
 TEST(WarnLogo, ALogoFromAPipe)
 {
     for (const logo_case &c : std::vector<logo_case>{
-             {"BMP", "BM\x01\x02", "Qk0BAg==", ""},
-             {"PNG", "\x89PNG\r\n\x1a\n", "iVBORw0KGgo=", not_bmp},
-         }) {
-        SCOPED_TRACE(c.name);
-        scratch_dir d;
-        write_file(d / "l.txt", "hello\n");
-        tool_options opt;
-        opt.stdin_pipe = true;
-        opt.stdin_data = c.logo;
-        const tool_result r = run_tool({"r.svg", "l.txt", "/dev/stdin"}, d.path, opt);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(read_file(d / "r.svg"), expect_prologue(370) + expect_logo(c.data) +
-                                              L(1, 250, "hello") + "\n" + expect_footer(340));
-    }
+             {"BMP", "BM\x01\x02", "bmp", ""},
+             {"PNG", png_signature + "\0\0", "png", ""},
+             {"JPEG", jpeg_signature + "\xDB", "jpeg", ""},
+             {"GIF", "GIF87a", "bmp", not_image},
+         })
+        run_logo_case(c, true);
 }
 
 // The warning is given as the logo block is written: after the counting
@@ -420,16 +547,16 @@ TEST(WarnLogo, ComesBetweenTheCountingAndTheWritingPasses)
 {
     scratch_dir d;
     write_file(d / "l.txt", "<" + a998 + "\n");
-    write_file(d / "logo.png", "\x89PNG\r\n\x1a\n");
-    const tool_result r = run_tool({"r.svg", "l.txt", "logo.png"}, d.path);
+    write_file(d / "logo.gif", "GIF89a");
+    const tool_result r = run_tool({"r.svg", "l.txt", "logo.gif"}, d.path);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "Warn line 1 too long!\n"
-                     "Warn logo is not a BMP file!\n"
+                     "Warn logo is not a BMP, PNG or JPEG file!\n"
                      "Warn line 1 too long!\nWarn line 1 not valid XML!\n");
     // Reads: 999 bytes, the line feed, the empty read at the end.
     EXPECT_EQ(read_file(d / "r.svg"), expect_prologue(30 * (3 + 2) + 250) +
-                                          expect_logo("iVBORw0KGgo=") + L(1, 250, "<" + a998) +
-                                          "\n\n" + expect_footer(370));
+                                          expect_logo("R0lGODlh") + L(1, 250, "<" + a998) + "\n\n" +
+                                          expect_footer(370));
 }
 
 }   // namespace
