@@ -161,11 +161,21 @@ constexpr char number_hole[] = "%d";
 constexpr int id_hole_len = static_cast<int>(std::size(id_hole)) - 1;
 constexpr int number_hole_len = static_cast<int>(std::size(number_hole)) - 1;
 
-// Where `what` first occurs in t at or after `from`, or -1.
+// Where `what` first occurs in t at or after `from`, or -1. A loop of its
+// own: GCC does not take std::string_view::find as a constant expression
+// under -fsanitize=undefined.
 constexpr int find(const char *t, std::string_view what, int from)
 {
-    const std::size_t at = std::string_view(t).find(what, static_cast<std::size_t>(from));
-    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+    const int n = static_cast<int>(std::string_view(t).size());
+    const int w = static_cast<int>(what.size());
+    for (int at = from < 0 ? 0 : from; at + w <= n; ++at) {
+        int k = 0;
+        while (k < w && t[at + k] == what[static_cast<std::size_t>(k)])
+            ++k;
+        if (k == w)
+            return at;
+    }
+    return -1;
 }
 
 // A text element's start: its id's placeholder, then its baseline's.

@@ -1,14 +1,15 @@
-# install_check.cmake - install a build into a scratch DESTDIR and check that
-# the program and its manual page land under the prefix, and that the
+# install_check.cmake - install a build into a scratch DESTDIR the way
+# README says (`cmake --install ... --strip`) and check that the program, its
+# manual page and the documentation land under the prefix, and that the
 # installed program runs.
 #
-#   cmake -DBUILD_DIR=<build> -DSCRATCH=<dir> -DMAN_PAGE=<src/gen_xml.1>
+#   cmake -DBUILD_DIR=<build> -DSCRATCH=<dir> -DSOURCE_DIR=<source tree>
 #         [-DCONFIG=<config>] -P install_check.cmake
 #
 # SCRATCH is removed and made anew. The prefix lies inside it too, so an
 # install that ignored DESTDIR would still stay inside SCRATCH.
 
-foreach(var BUILD_DIR SCRATCH MAN_PAGE)
+foreach(var BUILD_DIR SCRATCH SOURCE_DIR)
   if("${${var}}" STREQUAL "")
     message(FATAL_ERROR "install_check.cmake needs -D${var}=...")
   endif()
@@ -25,7 +26,7 @@ if(NOT "${CONFIG}" STREQUAL "")
 endif()
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${destdir}"
-          "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}" ${config_args}
+          "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}" --strip ${config_args}
   RESULT_VARIABLE rc
   OUTPUT_VARIABLE out
   ERROR_VARIABLE out)
@@ -56,16 +57,32 @@ if(NOT "${rc}" STREQUAL "1" OR NOT "${usage}" STREQUAL "${expected}" OR NOT "${e
                       "status: ${rc}\nstdout: ${usage}\nstderr: ${err}")
 endif()
 
-# The manual page: in man1, the same as the source.
-if(NOT EXISTS "${man_page}")
-  message(FATAL_ERROR "not installed: ${man_page}\ncmake --install said:\n${out}")
-endif()
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E compare_files "${man_page}" "${MAN_PAGE}"
-  RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "${man_page} differs from ${MAN_PAGE}")
-endif()
+# The manual page in man1, and the documentation where Debian keeps it
+# (README's picture where its link points), each the same bytes as its
+# source: Linux text keeps its LF line ends.
+set(doc "${root}/share/doc/gen-xml")
+foreach(pair
+    "${man_page}=src/gen_xml.1"
+    "${doc}/copyright=packaging/copyright"
+    "${doc}/README.md=README.md"
+    "${doc}/docs/example-receipt.png=docs/example-receipt.png"
+    "${doc}/examples/shop.txt=examples/shop.txt"
+    "${doc}/examples/logo.bmp=examples/logo.bmp"
+    "${doc}/examples/make_logo.py=examples/make_logo.py")
+  string(FIND "${pair}" "=" at REVERSE)
+  string(SUBSTRING "${pair}" 0 ${at} installed)
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${pair}" ${at} -1 source)
+  if(NOT EXISTS "${installed}")
+    message(FATAL_ERROR "not installed: ${installed}\ncmake --install said:\n${out}")
+  endif()
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E compare_files "${installed}" "${SOURCE_DIR}/${source}"
+    RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${installed} differs from ${source}")
+  endif()
+endforeach()
 
 file(REMOVE_RECURSE "${SCRATCH}")
-message(STATUS "installed and checked: ${program}, ${man_page}")
+message(STATUS "installed and checked: ${program}, ${man_page}, ${doc}")
