@@ -464,6 +464,44 @@ TEST(ConsumerXmllint, ParsesEveryExampleReceiptAsAnSvgDocument)
     }
 }
 
+// Text a shop writes as it is, with bare '&', '<' and "]]>", makes a
+// receipt that xmllint reads, and reads back as the shop wrote it.
+TEST(ConsumerXmllint, ReadsTextWithBareAmpersandsAndLessThanSignsAsWritten)
+{
+    if (!have_program("xmllint"))
+        GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
+    const std::vector<std::string> texts = {
+        "Fish & Chips", "R&D",   "Tax < 5 %",   "a < b & c",   "&;",
+        "&#;",          "&#x;",  "&#12",        "x <= y",      "<<",
+        "less <",       "a]]>b", "&amp; stays", "&#169; 2026", "Caf\xC3\xA9 & Bar",
+    };
+    const std::vector<std::string> read_back = {
+        "Fish & Chips", "R&D",   "Tax < 5 %", "a < b & c",     "&;",
+        "&#;",          "&#x;",  "&#12",      "x <= y",        "<<",
+        "less <",       "a]]>b", "& stays",   "\xC2\xA9 2026", "Caf\xC3\xA9 & Bar",
+    };
+    std::string layout;
+    for (const std::string &t : texts)
+        layout += t + "\n";
+    scratch_dir d;
+    write_file(d / "l.txt", layout);
+    const tool_result r = run_tool({"r.svg", "l.txt"}, d.path);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string receipt = d / "r.svg";
+    command_result lint = run_command("xmllint --noout " + quote(receipt));
+    EXPECT_EQ(lint.status, 0);
+    EXPECT_EQ(lint.output, "");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        char id[32];
+        std::snprintf(id, sizeof id, "text%04zu", i + 1);
+        const std::string query = "string(//*[@id='" + std::string(id) + "'])";
+        command_result q = run_command("xmllint --xpath " + quote(query) + " " + quote(receipt));
+        EXPECT_EQ(q.status, 0) << q.output;
+        EXPECT_EQ(q.output, read_back[i] + "\n") << texts[i];
+    }
+}
+
 /* ---------------------------------------------------------- rsvg-convert */
 
 TEST(ConsumerRsvgConvert, DrawsEveryExample576PixelsWideAndAsTallAsTheReceipt)

@@ -98,6 +98,8 @@ TEST(WarnXml, EachKindOfBadTextIsWarnedWithItsReadNumber)
         {"a < that may begin markup", "Tax <incl.>\n", 2, L(1, 30, "Tax <incl.>") + "\n",
          "Warn line 1 not valid XML!\n"},
         {"Latin-1", "Caf\xE9\n", 2, L(1, 30, "Caf\xE9") + "\n", "Warn line 1 not UTF-8!\n"},
+        {"Windows-1252", "\x93Thanks\x94\t\x80 5\n", 2,
+         L(1, 30, "\x93Thanks\x94") + C(2, 30, "\x80 5") + "\n", "Warn line 1 not UTF-8!\n"},
         {"an overlong form, a surrogate, above U+10FFFF, a sequence cut off",
          "\xC0\xAF\n\xED\xA0\x80\n\xF4\x90\x80\x80\n\xE2\x82", 4,
          L(1, 30, "\xC0\xAF") + L(2, 60, "\xED\xA0\x80") + L(3, 90, "\xF4\x90\x80\x80") +
@@ -188,6 +190,71 @@ TEST(WarnXml, AReadHoldingANulByte)
     run_layout_cases({
         {"a NUL in the middle of a row", std::string("ab\0cd\nok\n", 9), 3,
          L(1, 30, "ab") + L(2, 60, "ok") + "\n", "Warn line 1 not valid XML!\n"},
+    });
+}
+
+/* ------------------------------------------------------------- escaping */
+
+// A bare '&' or '<' and the '>' of "]]>" are written escaped, with no
+// warning; references and what may be markup are written as they stand,
+// and warned when they are no XML text.
+TEST(Escape, BareAmpersandsAndLessThanSignsJustWork)
+{
+    struct row {
+        const char *name;
+        std::string text;
+        std::string written;
+        bool warned;   // "not valid XML"
+    };
+    const std::vector<row> rows = {
+        {"& at the start", "&Co", "&amp;Co", false},
+        {"& at the end", "Smith &", "Smith &amp;", false},
+        {"& before a space", "Fish & Chips", "Fish &amp; Chips", false},
+        {"& before a digit", "2&3", "2&amp;3", false},
+        {"R&D", "R&D", "R&amp;D", false},
+        {"&;", "&;", "&amp;;", false},
+        {"&#;", "&#;", "&amp;#;", false},
+        {"&#x;", "&#x;", "&amp;#x;", false},
+        {"&#12 without ;", "&#12", "&amp;#12", false},
+        {"&amp; stays", "&amp;", "&amp;", false},
+        {"&#169; stays", "&#169;", "&#169;", false},
+        {"&#xA9; stays", "&#xA9;", "&#xA9;", false},
+        {"&nbsp; stays, warned", "4&nbsp;EUR", "4&nbsp;EUR", true},
+        {"< before a space", "a < b", "a &lt; b", false},
+        {"< before a digit", "Tax <5 %", "Tax &lt;5 %", false},
+        {"< before =", "x <= y", "x &lt;= y", false},
+        {"< before <", "<<", "&lt;&lt;", false},
+        {"< at the end", "less <", "less &lt;", false},
+        {"< before a letter stays, warned", "Tax <incl.>", "Tax <incl.>", true},
+        {"< before / stays, warned", "a </b", "a </b", true},
+        {"< before ! stays, warned", "<!x", "<!x", true},
+        {"]]>", "a]]>b", "a]]&gt;b", false},
+        {"a comment stays from <! on, warned", "& <!-- & -->", "&amp; <!-- & -->", true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        run_layout_cases({{r.name, r.text + "\n", 2, L(1, 30, r.written) + "\n",
+                           r.warned ? "Warn line 1 not valid XML!\n" : ""}});
+    }
+}
+
+// Escaping makes a field up to five times as long: a read of 999 '&', in
+// one column and in three.
+TEST(Escape, AReadOfAmpersandsFiveTimesAsLong)
+{
+    const auto amps = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += "&amp;";
+        return s;
+    };
+    const std::string long_read =
+        "Warn line 1 too long!\nWarn line 1 too long!\nWarn line 1 too wide!\n";
+    run_layout_cases({
+        {"999 & and no line feed", std::string(999, '&'), 2, L(1, 30, amps(999)) + "\n", long_read},
+        {"333 & in each column",
+         std::string(333, '&') + "\t" + std::string(332, '&') + "\t" + std::string(332, '&'), 2,
+         L(1, 30, amps(333)) + C(2, 30, amps(332)) + R(3, 30, amps(332)) + "\n", long_read},
     });
 }
 

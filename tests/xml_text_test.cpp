@@ -271,6 +271,138 @@ TEST(XmlText, EverySingleByte)
     }
 }
 
+/* ------------------------------------------------------------- escaping */
+
+std::string escaped(const std::string &s)
+{
+    std::string out(5 * s.size(), '\0');
+    out.resize(escape_text(s.data(), s.size(), out.data()));
+    return out;
+}
+
+struct escape_case {
+    std::string text;
+    std::string written;
+};
+
+// What can never be a reference or markup is escaped; everything else is
+// written as it stands.
+TEST(Escape, WhatCanNeverBeMarkupOrAReference)
+{
+    const std::vector<escape_case> cases = {
+        // A bare '&' anywhere.
+        {"&", "&amp;"},
+        {"&Fish", "&amp;Fish"},
+        {"Fish &", "Fish &amp;"},
+        {"Fish & Chips", "Fish &amp; Chips"},
+        {"&1", "&amp;1"},
+        {"R&D", "R&amp;D"},
+        {"&;", "&amp;;"},
+        {"&#;", "&amp;#;"},
+        {"&#x;", "&amp;#x;"},
+        {"&#12", "&amp;#12"},
+        {"&#xG;", "&amp;#xG;"},
+        {"&#X41;", "&amp;#X41;"},
+        {"&amp", "&amp;amp"},
+        {"&&amp;", "&amp;&amp;"},
+        {"a && b", "a &amp;&amp; b"},
+        {"&a b;", "&amp;a b;"},
+        // References as a parser reads them stay, known or not.
+        {"&amp;", "&amp;"},
+        {"&#169;", "&#169;"},
+        {"&#xA9;", "&#xA9;"},
+        {"&nbsp;", "&nbsp;"},
+        {"&#0;", "&#0;"},
+        {"&a.b-c_d:1;", "&a.b-c_d:1;"},
+        {"&_x;", "&_x;"},
+        {"&:x;", "&:x;"},
+        {"&\xC3\xA9t\xC3\xA9;", "&\xC3\xA9t\xC3\xA9;"},
+        {"&1a;", "&amp;1a;"},
+        {"&.a;", "&amp;.a;"},
+        // A '<' that cannot begin markup.
+        {"<", "&lt;"},
+        {"a <", "a &lt;"},
+        {"a < b", "a &lt; b"},
+        {"<5", "&lt;5"},
+        {"<=", "&lt;="},
+        {"<<", "&lt;&lt;"},
+        {"<-", "&lt;-"},
+        {"<.", "&lt;."},
+        {"<\t", "&lt;\t"},
+        // One that may stays.
+        {"<b>", "<b>"},
+        {"Tax <incl.>", "Tax <incl.>"},
+        {"</b>", "</b>"},
+        {"<_x", "<_x"},
+        {"<:x", "<:x"},
+        {"<\xC3\xA9", "<\xC3\xA9"},
+        {"<<b>", "&lt;<b>"},
+        // The '>' of "]]>", and no other.
+        {"]]>", "]]&gt;"},
+        {"a]]>b", "a]]&gt;b"},
+        {"]]]>", "]]]&gt;"},
+        {"]] >", "]] >"},
+        {"] ]>", "] ]>"},
+        {">", ">"},
+        {"]>", "]>"},
+        // From "<!" or "<?" on, nothing.
+        {"<!-- & -->", "<!-- & -->"},
+        {"a & <!-- & < ]]> -->", "a &amp; <!-- & < ]]> -->"},
+        {"<![CDATA[ & < ]]>", "<![CDATA[ & < ]]>"},
+        {"<?pi & ?>", "<?pi & ?>"},
+        {"<! &", "<! &"},
+        // Other bytes as they are.
+        {"", ""},
+        {"Caf\xE9 \x01 \xFF", "Caf\xE9 \x01 \xFF"},
+        {std::string("a\0&", 3), std::string("a\0&amp;", 7)},
+    };
+    for (const escape_case &c : cases)
+        EXPECT_EQ(escaped(c.text), c.written) << "\"" << shown(c.text) << "\"";
+}
+
+// The worst case: a whole read of bare '&' grows five times.
+TEST(Escape, AReadOfAmpersandsGrowsFiveTimes)
+{
+    const std::string amps(999, '&');
+    std::string expected;
+    for (int i = 0; i < 999; ++i)
+        expected += "&amp;";
+    EXPECT_EQ(escaped(amps), expected);
+}
+
+// Text is "not UTF-8" when a byte begins no well-formed sequence, and "not
+// valid XML" for the rest; the first wins wherever it stands.
+TEST(TextCheck, NotUtf8BeforeNotValidXml)
+{
+    const struct {
+        std::string text;
+        text_fault fault;
+    } cases[] = {
+        {"Fish &amp; Chips", text_fault::none},
+        {"Caf\xC3\xA9", text_fault::none},
+        {"Caf\xE9", text_fault::not_utf8},                 // Latin-1
+        {"\x93quoted\x94 \x80 5", text_fault::not_utf8},   // Windows-1252
+        {"\xC0\xAF", text_fault::not_utf8},                // overlong
+        {"\xED\xA0\x80", text_fault::not_utf8},            // a surrogate
+        {"\xF4\x90\x80\x80", text_fault::not_utf8},        // above U+10FFFF
+        {"\xE2\x82", text_fault::not_utf8},                // cut off
+        {"\xEF\xBF\xBE", text_fault::not_xml},             // U+FFFE
+        {"\xEF\xBF\xBF", text_fault::not_xml},             // U+FFFF
+        {"a\x01", text_fault::not_xml},
+        {std::string("a\0", 2), text_fault::not_xml},
+        {"<b>", text_fault::not_xml},
+        {"&nbsp;", text_fault::not_xml},
+        {"&#0;", text_fault::not_xml},
+        {"&", text_fault::not_xml},
+        {"]]>", text_fault::not_xml},
+        {"<b> \xE9", text_fault::not_utf8},
+        {"\xE9 <b>", text_fault::not_utf8},
+        {"&nbsp; \xF8", text_fault::not_utf8},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(text_check(c.text.data(), c.text.size()), c.fault) << shown(c.text);
+}
+
 /* ---------------------------------------------------- held to xmllint */
 
 bool have_xmllint()
@@ -342,6 +474,14 @@ const std::vector<std::string> atoms = {
     "Chips",
     "Tax",
     "4.50",
+    "< ",
+    "<1",
+    "<=",
+    "R&D",
+    "&;",
+    "<!",
+    "<?",
+    "<b",
 };
 
 // A random field of one to five atoms; several plain words make valid
@@ -359,19 +499,27 @@ std::string random_field(std::mt19937 &gen)
     return f;
 }
 
-// Each field goes into a document of its own, one element holding it as
-// text, named field<N>.xml. One xmllint run reads a batch of them and names
+// Each field, and the same field escaped, goes into a document of its own,
+// one element holding it as text, named field<N>.xml. One xmllint run reads a batch of them and names
 // every document it rejects at the start of an error line.
 TEST(XmlTextCrossCheck, AgreesWithXmllintOnRandomFields)
 {
     if (!have_xmllint())
         GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
     std::mt19937 gen(20261211);
-    constexpr int field_count = 3000;
+    constexpr int field_count = 6000;
     constexpr int batch = 500;
     std::vector<std::string> fields;
-    for (int i = 0; i < field_count; ++i)
+    for (int i = 0; i < field_count / 2; ++i)
         fields.push_back(random_field(gen));
+    // And each as the receipt holds it, escaped: text that was XML text
+    // already stays the same.
+    for (int i = 0; i < field_count / 2; ++i) {
+        fields.push_back(escaped(fields[i]));
+        if (xml_text(fields[i])) {
+            EXPECT_EQ(fields.back(), fields[i]) << shown(fields[i]);
+        }
+    }
 
     scratch_dir d;
     int valid = 0;
