@@ -470,19 +470,27 @@ TEST(ConsumerXmllint, ReadsTextWithBareAmpersandsAndLessThanSignsAsWritten)
 {
     if (!have_program("xmllint"))
         GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
-    const std::vector<std::string> texts = {
-        "Fish & Chips", "R&D",   "Tax < 5 %",   "a < b & c",   "&;",
-        "&#;",          "&#x;",  "&#12",        "x <= y",      "<<",
-        "less <",       "a]]>b", "&amp; stays", "&#169; 2026", "Caf\xC3\xA9 & Bar",
-    };
-    const std::vector<std::string> read_back = {
-        "Fish & Chips", "R&D",   "Tax < 5 %", "a < b & c",     "&;",
-        "&#;",          "&#x;",  "&#12",      "x <= y",        "<<",
-        "less <",       "a]]>b", "& stays",   "\xC2\xA9 2026", "Caf\xC3\xA9 & Bar",
+    // What the shop writes, and what a parser reads from the receipt.
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"Fish & Chips", "Fish & Chips"},
+        {"R&D", "R&D"},
+        {"Tax < 5 %", "Tax < 5 %"},
+        {"a < b & c", "a < b & c"},
+        {"&;", "&;"},
+        {"&#;", "&#;"},
+        {"&#x;", "&#x;"},
+        {"&#12", "&#12"},
+        {"x <= y", "x <= y"},
+        {"<<", "<<"},
+        {"less <", "less <"},
+        {"a]]>b", "a]]>b"},
+        {"&amp; stays", "& stays"},
+        {"&#169; 2026", "\xC2\xA9 2026"},
+        {"Caf\xC3\xA9 & Bar", "Caf\xC3\xA9 & Bar"},
     };
     std::string layout;
-    for (const std::string &t : texts)
-        layout += t + "\n";
+    for (const auto &t : texts)
+        layout += t.first + "\n";
     scratch_dir d;
     write_file(d / "l.txt", layout);
     const tool_result r = run_tool({"r.svg", "l.txt"}, d.path);
@@ -498,7 +506,7 @@ TEST(ConsumerXmllint, ReadsTextWithBareAmpersandsAndLessThanSignsAsWritten)
         const std::string query = "string(//*[@id='" + std::string(id) + "'])";
         command_result q = run_command("xmllint --xpath " + quote(query) + " " + quote(receipt));
         EXPECT_EQ(q.status, 0) << q.output;
-        EXPECT_EQ(q.output, read_back[i] + "\n") << texts[i];
+        EXPECT_EQ(q.output, texts[i].second + "\n") << texts[i].first;
     }
 }
 

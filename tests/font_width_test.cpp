@@ -16,6 +16,7 @@
 
 #include "field_text.h"
 #include "run_tool.h"
+#include "text_bytes.h"
 
 namespace {
 
@@ -49,28 +50,6 @@ std::string command_output(const std::string &cmd, int *status)
 }
 
 /* ------------------------------------------------ the text as it is drawn */
-
-// Code point c in UTF-8.
-std::string utf8(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
 
 // The characters of a field built from the atoms below (well-formed UTF-8
 // and references, nothing else), references replaced by what they stand for.

@@ -14,28 +14,13 @@
 
 #include "receipt.h"
 #include "run_tool.h"
+#include "text_bytes.h"
 
 namespace {
 
 bool xml_text(const std::string &s)
 {
     return is_xml_text(s.data(), s.size());
-}
-
-// Bytes shown as C escapes, so that a failing case can be read.
-std::string shown(const std::string &s)
-{
-    std::string out;
-    char hex[8];
-    for (unsigned char c : s) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
 }
 
 struct text_case {
