@@ -268,9 +268,11 @@ static constexpr int width_of(char32_t c)
                 return w;
             break;
         }
+    if (is_wide(c))
+        return font_em;
     if (is_halfwidth(c))
         return font_em / 2;
-    return font_em;   // East Asian wide characters, and any other
+    return font_em;   // any other character
 }
 
 int char_width(char32_t c)
