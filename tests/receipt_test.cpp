@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -165,11 +166,11 @@ TEST(Writers, NumbersOfEveryLength)
     };
     for (long long v : values) {
         SCOPED_TRACE(v);
-        static long long number;
-        number = v;
-        std::string s =
-            written([](receipt_out *o) { write_one(o, column::centre, "x", number, number); });
-        EXPECT_EQ(s, expect_text('c', "text", v, v, "x"));
+        // A row's element number must have a next one, which the row moves
+        // on to; the baseline may be the largest number there is.
+        const long long id = v == INT64_MAX ? v - 1 : v;
+        std::string s = written([&](receipt_out *o) { write_one(o, column::centre, "x", id, v); });
+        EXPECT_EQ(s, expect_text('c', "text", id, v, "x"));
     }
 }
 
