@@ -411,10 +411,8 @@ int receipt_close(receipt_out *out)
 
 /* ----------------------------------------------------------- row checks */
 
-text_fault row_fault(const row_text *w)
+text_fault row_fault_closely(const row_text *w)
 {
-    if (w->width[0] >= 0 && w->width[1] >= 0 && w->width[2] >= 0)
-        return text_fault::none;   // nothing but plain bytes (or no element)
     text_fault worst = text_fault::none;
     for (int col = 0; col < column_count; ++col) {
         if (w->text[col] == nullptr || w->width[col] >= 0)
@@ -426,26 +424,12 @@ text_fault row_fault(const row_text *w)
     return worst;
 }
 
-// Whether `fu` font units, printed at the rows' font size, are wider than
-// `units` user units: fu * 30 / 2048 > units, in integers.
-static bool wider(long long fu, long long units)
-{
-    return fu * font_size > units * font_em;
-}
-
 // A left text runs from its x to the right, a centre text half its width
 // to each side of its x, a right text from its x to the left. Each must
 // stay on the paper, and two texts of a row must not meet; the centre's
 // half width is kept whole by doubling the other sides.
-bool row_fits(const row_text *w)
+bool row_fits_exactly(const row_text *w)
 {
-    // Most rows are far narrower than the paper: when twice their widths
-    // together (a field and an absent column count 0) fit the narrowest
-    // room below, the right one's beside the centre, every test holds.
-    const long long sum = w->width[0] + w->width[1] + w->width[2];
-    if (w->width[0] >= 0 && w->width[1] >= 0 && w->width[2] >= 0 &&
-        !wider(2 * sum, 2 * (column_x[2] - column_x[1])))
-        return true;
     long long width[column_count];
     bool has[column_count];
     for (int col = 0; col < column_count; ++col) {

@@ -172,7 +172,37 @@ int receipt_close(receipt_out *out);
 
 /* --------------------------------------------------------- row checks */
 
-text_fault row_fault(const row_text *w);
-bool row_fits(const row_text *w);
+// Most rows are plain text far narrower than the paper; they are settled
+// here, inline, and only the others are looked at closely.
+text_fault row_fault_closely(const row_text *w);
+bool row_fits_exactly(const row_text *w);
+
+inline bool row_is_plain(const row_text *w)
+{
+    return w->width[0] >= 0 && w->width[1] >= 0 && w->width[2] >= 0;
+}
+
+inline text_fault row_fault(const row_text *w)
+{
+    return row_is_plain(w) ? text_fault::none : row_fault_closely(w);
+}
+
+// Whether `fu` font units, printed at the rows' font size, are wider than
+// `units` user units: fu * 30 / 2048 > units, in integers.
+constexpr bool wider(long long fu, long long units)
+{
+    return fu * font_size > units * font_em;
+}
+
+// When twice the row's widths together (a field and an absent column count
+// 0) fit the narrowest room there is, the right text's beside the centre,
+// every limit holds.
+inline bool row_fits(const row_text *w)
+{
+    const long long sum = w->width[0] + w->width[1] + w->width[2];
+    if (row_is_plain(w) && !wider(2 * sum, 2 * (column_x[2] - column_x[1])))
+        return true;
+    return row_fits_exactly(w);
+}
 
 #endif
