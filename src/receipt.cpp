@@ -305,8 +305,8 @@ void write_prologue(receipt_out *out, long long height)
 // copies have fixed lengths. The text is copied byte by byte, and on the
 // way its width is added up from plain_advance, which also tells whether
 // every byte is plain: one look at each byte serves the copy, the XML check
-// and the width. A run of spaces prints as one space (the field has none at
-// its ends). Text that is not all plain is written again, over the copy,
+// and the width. A run of spaces prints as one space (a split field has
+// none at its ends, and the look back never goes before its first byte). Text that is not all plain is written again, over the copy,
 // with what can never be markup or a reference escaped (escape_text); it
 // may hold references and markup of its own, which stay. What went in is
 // noted in w's column `col`.
@@ -332,7 +332,7 @@ static inline char *put_element(char *p, int col, const char *text, std::size_t 
             const auto c = static_cast<unsigned char>(text[i]);
             p[i] = static_cast<char>(c);
             width += plain_advance[c];
-            if (c == ' ' && text[i - 1] == ' ')   // a field never starts with a space
+            if (c == ' ' && i != 0 && text[i - 1] == ' ')
                 ++doubled;
         }
         width = width >= not_plain_mark ? -1 : width - doubled * plain_advance[' '];
