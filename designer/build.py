@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+"""Build the receipt designer: gen_xml's own sources compiled with Emscripten,
+and the page around them, into one file that works from disk.
+
+    designer/build.py [OUTPUT_DIR]        (default: build-designer)
+
+writes OUTPUT_DIR/designer/index.html: the page, its style, its script and the
+engine (the WebAssembly inlined), with a content security policy that lets
+only these scripts run and nothing load from the network. Needs em++
+(Debian: emscripten) and Python 3.
+"""
+
+import base64
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+
+def compile_engine(work):
+    """The tool's run, as main() with an argument vector, on an in-memory
+    file system; the runtime stays up between runs. Returns the engine's
+    script with its WebAssembly module inlined as Base64."""
+    emxx = shutil.which("em++")
+    if not emxx:
+        sys.exit("designer/build.py: em++ not found (Debian: apt-get install emscripten)")
+    env = dict(os.environ)
+    # Debian's emcc runs its JavaScript tools with the installed node, which
+    # finds their modules only here.
+    if os.path.isdir("/usr/share/nodejs"):
+        env["NODE_PATH"] = "/usr/share/nodejs" + (os.pathsep + env["NODE_PATH"] if env.get("NODE_PATH") else "")
+    src = os.path.join(ROOT, "src")
+    sources = sorted(os.path.join(src, f) for f in os.listdir(src) if f.endswith(".cpp"))
+    sources.append(os.path.join(HERE, "engine_geometry.cpp"))
+    out = os.path.join(work, "engine.js")
+    cmd = [emxx, "-std=c++20", "-Oz", "-fno-exceptions", "-fno-rtti",
+           "-Wall", "-Wextra", "-Wpedantic", "-I", src, *sources, "-o", out,
+           "-sMODULARIZE=1", "-sEXPORT_NAME=GenXmlEngine",
+           "-sINVOKE_RUN=0", "-sEXIT_RUNTIME=0", "-sFORCE_FILESYSTEM=1",
+           "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']", "-sENVIRONMENT=web,node",
+           "-sINITIAL_MEMORY=16777216", "-sALLOW_MEMORY_GROWTH=0"]
+    print("+ " + " ".join(cmd), flush=True)
+    subprocess.run(cmd, check=True, env=env, cwd=work)
+    with open(out, encoding="utf-8") as f:
+        js = f.read()
+    with open(os.path.join(work, "engine.wasm"), "rb") as f:
+        wasm = base64.b64encode(f.read()).decode()
+    # The module's bytes travel with the script and are handed to the engine
+    # as wasmBinary: nothing is fetched, not even a data: URL.
+    return js + "\nvar GEN_XML_WASM = \"" + wasm + "\";\n"
+
+
+def read(name):
+    with open(os.path.join(HERE, name), encoding="utf-8") as f:
+        return f.read()
+
+
+def inline_script(js):
+    # nothing in a script may end the element early
+    return js.replace("</script", "<\\/script").replace("<!--", "<\\!--")
+
+
+def sha256(text):
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode() + "'"
+
+
+def main():
+    out_dir = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-designer"))
+    work = os.path.join(out_dir, "engine")
+    page_dir = os.path.join(out_dir, "designer")
+    os.makedirs(work, exist_ok=True)
+    os.makedirs(page_dir, exist_ok=True)
+
+    engine = inline_script(compile_engine(work))
+    with open(os.path.join(ROOT, "examples", "shop.txt"), encoding="utf-8") as f:
+        example = f.read()
+    script = inline_script("const EXAMPLE_LAYOUT = " + json.dumps(example) + ";\n" + read("designer.js"))
+    # Scripts: these two only, and WebAssembly. Styles inline (the receipt's
+    # own attributes among them). Images only as data: (the logo); no
+    # connections, frames other than the receipt's, forms or fonts from
+    # anywhere (fonts come from this computer, by local()).
+    csp = "; ".join([
+        "default-src 'none'",
+        "script-src " + sha256(engine) + " " + sha256(script) + " 'wasm-unsafe-eval'",
+        "style-src 'unsafe-inline'",
+        "img-src data: blob:",
+        "font-src 'none'",
+        "connect-src 'none'",
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+    page = read("index.html")
+    for key, value in (("@CSP@", csp), ("@STYLE@", read("designer.css"))):
+        page = page.replace(key, value, 1)
+    # the scripts last, so that nothing inside them is taken for a placeholder
+    head, rest = page.split("@ENGINE@", 1)
+    middle, tail = rest.split("@SCRIPT@", 1)
+    page = head + engine + middle + script + tail
+    target = os.path.join(page_dir, "index.html")
+    with open(target, "w", encoding="utf-8", newline="\n") as f:
+        f.write(page)
+    print("designer: %s (%d bytes)" % (target, len(page.encode("utf-8"))))
+
+
+if __name__ == "__main__":
+    main()
