@@ -89,6 +89,7 @@ const state = {
     fontFound: null,
     pending: false,
     lastDraw: 0,
+    draws: 0,
 };
 
 /* ------------------------------------------------------------ the engine */
@@ -587,6 +588,7 @@ async function redraw() {
     if (ui.printed.checked)
         await drawPrint();
     state.lastDraw = performance.now() - started;
+    state.draws++;
     document.dispatchEvent(new CustomEvent('designer-drawn', {detail: {ms: state.lastDraw}}));
 }
 
@@ -769,7 +771,8 @@ async function start() {
 window.designer = {
     measureRows: () => measureRows(),
     state: () => ({status: state.status, receiptLength: state.receipt ? state.receipt.length : 0,
-                   font: state.fontFound, lastDraw: state.lastDraw}),
+                   font: state.fontFound, lastDraw: state.lastDraw, draws: state.draws,
+                   pending: state.pending}),
     redraw: () => redraw(),
 };
 

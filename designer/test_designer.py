@@ -1,0 +1,495 @@
+#!/usr/bin/python3
+"""Browser tests of the receipt designer, in headless Chromium driven by
+Selenium: the page is the built designer/index.html, opened from disk.
+
+    GEN_XML=build/gen_xml DESIGNER=build-designer/designer/index.html \\
+        /usr/bin/python3 designer/test_designer.py
+
+The saved receipt is compared with the bytes the command-line tool writes for
+the same layout and logo, its warnings with the tool's; what the drawing
+shows is measured in the browser. SCREENSHOT names the PNG of the designer
+made for the README (default: next to the page, designer.png).
+"""
+
+import base64
+import http.server
+import json
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GEN_XML = os.path.abspath(os.environ.get("GEN_XML", os.path.join(ROOT, "build", "gen_xml")))
+PAGE = os.path.abspath(os.environ.get("DESIGNER", os.path.join(ROOT, "build-designer", "designer", "index.html")))
+SCREENSHOT = os.environ.get("SCREENSHOT", os.path.join(os.path.dirname(PAGE), "..", "designer.png"))
+SHOP = os.path.join(ROOT, "examples", "shop.txt")
+LOGO_BMP = os.path.join(ROOT, "examples", "logo.bmp")
+LOGO_PNG = os.path.join(ROOT, "docs", "example-receipt.png")
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def png(width, height, rgb):
+    """A PNG of one colour, written by hand (zlib and the PNG chunk layout)."""
+    raw = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def run_tool(workdir, layout, logo=None):
+    """The command-line tool on the same files: (receipt bytes, standard
+    error lines with the layout's path written as the page's engine has it,
+    status)."""
+    receipt = os.path.join(workdir, "cli-receipt.svg")
+    if os.path.exists(receipt):
+        os.remove(receipt)
+    args = [GEN_XML, receipt, layout] + ([logo] if logo else [])
+    proc = subprocess.run(args, capture_output=True)
+    err = proc.stderr.decode("utf-8", "replace").replace(layout + ":", "/layout.txt:").splitlines()
+    data = read_bytes(receipt) if os.path.exists(receipt) else None
+    return data, err, proc.returncode
+
+
+def start_browser(download_dir):
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--disable-default-apps", "--user-data-dir=" + tempfile.mkdtemp(prefix="designer-chromium-"),
+                "--window-size=1500,900", "--force-device-scale-factor=1"):
+        options.add_argument(arg)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+    driver = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"),
+                              options=options)
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": download_dir})
+    return driver
+
+
+class CountingServer:
+    """A web server on this computer that only counts what is asked of it:
+    the address markup in a layout points at."""
+
+    def __init__(self):
+        hits = self.hits = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            timeout = 2
+
+            def do_GET(self):
+                hits.append(self.path)
+                self.send_response(204)
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Designer(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.exists(PAGE):
+            raise unittest.SkipTest("no designer page at " + PAGE + " (designer/build.py builds it)")
+        cls.tmp = tempfile.mkdtemp(prefix="designer-test-")
+        cls.downloads = os.path.join(cls.tmp, "downloads")
+        os.makedirs(cls.downloads)
+        cls.driver = start_browser(cls.downloads)
+        cls.load_page()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    @classmethod
+    def load_page(cls):
+        cls.driver.get("file://" + PAGE)
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            state = cls.driver.execute_script("return window.designer && designer.state()")
+            if state and state["draws"] > 0:
+                return
+            time.sleep(0.05)
+        raise AssertionError("the designer did not draw its first receipt")
+
+    # ---- driving the page
+
+    def find(self, selector):
+        return self.driver.find_element(By.CSS_SELECTOR, selector)
+
+    def draws(self):
+        return self.driver.execute_script("return designer.state().draws")
+
+    def wait_drawn(self, before):
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            state = self.driver.execute_script("return designer.state()")
+            if state["draws"] > before and not state["pending"]:
+                return state
+            time.sleep(0.02)
+        self.fail("no redraw after the change")
+
+    def write(self, name, data):
+        path = os.path.join(self.tmp, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def open_layout(self, path):
+        before = self.draws()
+        self.find("#open-layout").send_keys(path)
+        return self.wait_drawn(before)
+
+    def set_logo(self, path):
+        before = self.draws()
+        if path:
+            self.find("#logo").send_keys(path)
+        elif self.find("#no-logo").is_enabled():
+            self.find("#no-logo").click()
+        else:
+            return None
+        return self.wait_drawn(before)
+
+    def type_layout(self, text):
+        """Types the text into the editor, key by key (a TAB as the TAB key)."""
+        area = self.find("#layout")
+        self.driver.execute_script("arguments[0].value = ''; arguments[0].focus()", area)
+        before = self.draws()
+        area.send_keys(text)
+        return self.wait_drawn(before)
+
+    def set_layout_text(self, text):
+        before = self.draws()
+        self.driver.execute_script(
+            "const a = document.getElementById('layout'); a.value = arguments[0];"
+            "a.dispatchEvent(new Event('input'));", text)
+        return self.wait_drawn(before)
+
+    def toggle(self, selector, on):
+        box = self.find(selector)
+        if box.is_selected() != on:
+            before = self.draws()
+            box.click()
+            self.wait_drawn(before)
+
+    def saved_receipt(self):
+        for name in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, name))
+        self.find("#save").click()
+        target = os.path.join(self.downloads, "receipt.svg")
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            if os.path.exists(target) and not any(n.endswith(".crdownload") for n in os.listdir(self.downloads)):
+                with open(target, "rb") as f:
+                    return f.read()
+            time.sleep(0.05)
+        self.fail("Save receipt downloaded no receipt.svg")
+
+    def warnings(self):
+        """The warning list: (first line, second line or None, line data)."""
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('#warnings li')].map(li => ["
+            "li.querySelector('.first').textContent,"
+            "li.querySelector('.detail') ? li.querySelector('.detail').textContent : null,"
+            "li.dataset.line ? Number(li.dataset.line) : 0])")
+
+    def marked_lines(self, kind):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('#backdrop > div')].map((d, i) => "
+            "d.classList.contains('mark-' + arguments[0]) ? i + 1 : 0).filter(n => n)", kind)
+
+    def marked_baselines(self, kind):
+        return self.driver.execute_script(
+            "const d = document.getElementById('paper').contentDocument;"
+            "return [...d.querySelectorAll('rect.row-' + arguments[0])].map(r => Number(r.dataset.y))", kind)
+
+    def rows(self):
+        return {row["y"]: row for row in self.driver.execute_script("return designer.measureRows()")}
+
+    def drawn_texts(self):
+        return self.driver.execute_script(
+            "const d = document.getElementById('paper').contentDocument;"
+            "return [...d.querySelectorAll('svg text')].map(t => [t.id, Number(t.getAttribute('y')), t.textContent])")
+
+    # ---- the tests
+
+    def test_saved_receipt_is_the_tools_bytes(self):
+        """One page, one engine, a run after another, with and without a
+        logo: each saved receipt is byte for byte the command line's, and the
+        warnings are the tool's lines, in its order."""
+        long_line = b"x" * 1200 + b"\tend\n"
+        cases = [
+            ("shop with BMP logo", read_bytes(SHOP), LOGO_BMP),
+            ("shop, no logo", read_bytes(SHOP), None),
+            ("escaping", b"Fish & Chips\t<b>\t5 < 6\n&#160;&amp;&lt;\t\t&#x20AC; 3\n", None),
+            ("not valid XML", b"Price\t\t&nbsp;3\n", LOGO_BMP),
+            ("too wide", b"Cappuccino grande with oat milk and extra foam\nEspresso macchiato doppio\t\tCroissant aux amandes\nOK\t\t1.00\n", None),
+            ("UTF-16 file", "\ufeffCaf\u00e9\t\t2.40\r\nTee\t\t1.90\r\n".encode("utf-16-le"), None),
+            ("Windows-1252 file", b"Caf\xe9\t\t2.40\r\nCr\xe8me br\xfbl\xe9e\t\t3.10\r\n", None),
+            ("PNG logo", read_bytes(SHOP), LOGO_PNG),
+            ("line longer than a read", long_line, None),
+            ("empty file", b"", None),
+            ("grey PNG logo, CR LF", b"Total\t\tcharge_value\r\n", self.write("grey.png", png(40, 20, (128, 128, 128)))),
+        ]
+        for name, layout, logo in cases:
+            with self.subTest(name):
+                path = self.write("layout-%d.txt" % cases.index((name, layout, logo)), layout)
+                self.set_logo(logo)
+                self.open_layout(path)
+                expected, err, status = run_tool(self.tmp, path, logo)
+                self.assertEqual(status, 0)
+                self.assertEqual(self.saved_receipt(), expected)
+                shown = []
+                for first, second, _ in self.warnings():
+                    shown.append(first)
+                    if second is not None:
+                        shown.append(second)
+                self.assertEqual(shown, err)
+        self.set_logo(None)
+
+    def test_typed_layout_is_utf8_with_tabs(self):
+        """Typed in the editor, the TAB key types a TAB, and the receipt is the
+        tool's for the text as UTF-8; the TABs are shaded, the lines numbered."""
+        self.set_logo(None)
+        typed = "Caf\u00e9\t\t2.40\n\tMerci & \u00e0 bient\u00f4t\n"
+        self.type_layout(typed.replace("\n", Keys.ENTER))
+        self.assertEqual(self.find("#layout").get_attribute("value"), typed)
+        expected, _, _ = run_tool(self.tmp, self.write("typed.txt", typed.encode("utf-8")))
+        self.assertEqual(self.saved_receipt(), expected)
+        self.assertEqual(self.driver.execute_script("return document.querySelectorAll('#backdrop .tab').length"), 3)
+        self.assertEqual(self.find("#gutter").text.split(), ["1", "2", "3"])
+
+    def test_warnings_marked_at_their_rows(self):
+        """Each warning one list item at its line; the same lines shaded in the
+        editor and the same rows on the paper; a click goes to the line."""
+        self.set_logo(LOGO_BMP)
+        layout = ("Coffee\t\t2.40\n"
+                  "Cappuccino grande with oat milk and extra foam\n"
+                  "\n"
+                  "Espresso macchiato doppio\t\tCroissant aux amandes\n"
+                  "Tea\t\t1.90\n")
+        self.set_layout_text(layout)
+        receipt, err, _ = run_tool(self.tmp, self.write("marked.txt", layout.encode()), LOGO_BMP)
+        warned = [int(line.split()[2]) for line in err if line.startswith("Warn line")]
+        self.assertEqual(warned, [2, 4])
+        self.assertEqual([line for _, _, line in self.warnings()], [2, 4])
+        self.assertEqual(self.marked_lines("warn"), [2, 4])
+        # on the paper: the baselines of the text elements the tool wrote for those lines
+        text = receipt.decode()
+        y_of = lambda needle: int(text.split(needle)[0].rsplit('y="', 1)[1].split('"')[0])
+        self.assertEqual(sorted(self.marked_baselines("warn")), [y_of(">Cappuccino grande"), y_of(">Espresso")])
+        self.driver.find_elements(By.CSS_SELECTOR, "#warnings li")[1].click()
+        start, end = self.driver.execute_script(
+            "const a = document.getElementById('layout'); return [a.selectionStart, a.selectionEnd]")
+        self.assertEqual(layout[start:end], "Espresso macchiato doppio\t\tCroissant aux amandes")
+
+        # A row that is not XML: no drawing at all (no browser can draw such
+        # a receipt), said so on the paper; the row is marked in the editor.
+        self.set_layout_text("Coffee\t\t2.40\nPrice\t\t&nbsp;3\n")
+        self.assertEqual([line for _, _, line in self.warnings()], [2])
+        self.assertEqual(self.marked_lines("warn"), [2])
+        notice = self.driver.execute_script(
+            "return document.getElementById('paper').contentDocument.body.textContent")
+        self.assertIn("not well-formed XML", notice)
+        self.set_logo(None)
+
+    def test_too_wide_row_overlaps_on_the_paper(self):
+        """What the tool calls too wide runs off the drawn paper or into the
+        next column, measured in the browser with the page's font; what it
+        accepts does not, even a row that nearly fills the paper."""
+        # the widest row of W's the tool still accepts, and one W more
+        n = 1
+        while True:
+            _, err, _ = run_tool(self.tmp, self.write("w.txt", b"W" * n))
+            if err:
+                break
+            n += 1
+        layout = "\n".join(["W" * (n - 1), "W" * n, "Coffee\t\t2.40",
+                            "Espresso macchiato doppio\t\tCroissant aux amandes",
+                            "Left text here\tMiddle text here\tRight text here", ""])
+        self.set_logo(None)
+        self.set_layout_text(layout)
+        _, err, _ = run_tool(self.tmp, self.write("wide.txt", layout.encode()))
+        too_wide = {int(line.split()[2]) for line in err if line.endswith("too wide!")}
+        self.assertIn(2, too_wide)
+        self.assertNotIn(1, too_wide)
+        self.assertNotIn(3, too_wide)
+        rows = self.rows()
+        for read in range(1, 6):
+            y = 30 * read
+            with self.subTest(read=read):
+                self.assertEqual(rows[y]["overlaps"], read in too_wide, rows[y])
+        self.assertGreater(max(b["x1"] for b in rows[30]["boxes"]), 576 * 0.95)
+
+    def test_example_values(self):
+        """Fields drawn with example values in the field's own order, editable;
+        a row the values push off the paper is marked; the saved receipt still
+        holds the field names."""
+        self.set_logo(None)
+        self.open_layout(SHOP)
+        self.toggle("#examples", True)
+        texts = {t[2] for t in self.drawn_texts()}
+        self.assertIn("12.12.2026 21:19:05", texts)   # charge_time_dmyy_hms
+        self.assertIn("-4.30 EUR", texts)             # charge_value_sign
+        self.assertNotIn("charge_time_dmyy_hms", texts)
+        self.assertEqual(self.driver.execute_script("return document.querySelectorAll('#example-warnings li').length"), 0)
+        name = self.find('#example-values input[data-field="logged_user_name"]')
+        before = self.draws()
+        name.clear()
+        name.send_keys("Maximiliane Theodora von Hohenzollern-Sigmaringen")
+        self.wait_drawn(before)
+        self.assertIn("Maximiliane Theodora von Hohenzollern-Sigmaringen", {t[2] for t in self.drawn_texts()})
+        cashier_line = read_text(SHOP).split("\n").index("Cashier\t\tlogged_user_name") + 1
+        self.assertEqual(self.marked_lines("example"), [cashier_line])
+        self.assertEqual(self.marked_baselines("example"), [30 * cashier_line])
+        self.assertEqual(self.driver.execute_script("return document.querySelectorAll('#example-warnings li').length"), 1)
+        expected, _, _ = run_tool(self.tmp, SHOP)
+        self.assertEqual(self.saved_receipt(), expected)
+        name.clear()
+        name.send_keys("Maria Schneider")
+        self.toggle("#examples", False)
+        self.assertIn("charge_time_dmyy_hms", {t[2] for t in self.drawn_texts()})
+
+    def test_print_view(self):
+        """As printed: 576 dots wide, as tall as the receipt, every dot black or
+        white; a mid-grey logo becomes a pattern of about half black dots, not
+        a smudge; the text is there in black."""
+        grey = self.write("grey-logo.png", png(56, 22, (128, 128, 128)))
+        self.set_logo(grey)
+        self.set_layout_text("Total\t\t12.50\n")
+        self.toggle("#printed", True)
+        self.assertFalse(self.find("#print").get_attribute("hidden"))
+        stats = self.driver.execute_script("""
+            const c = document.getElementById('print');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let other = 0, logoBlack = 0, logoAll = 0, textBlack = 0;
+            for (let y = 0; y < c.height; y++)
+              for (let x = 0; x < c.width; x++) {
+                const i = (y * c.width + x) * 4, v = d[i];
+                if (!((v === 0 || v === 255) && d[i+1] === v && d[i+2] === v)) other++;
+                if (y >= 10 && y < 210 && x >= 20 && x < 556) { logoAll++; if (v === 0) logoBlack++; }
+                if (y >= 225 && y < 255 && v === 0) textBlack++;
+              }
+            return {w: c.width, h: c.height, other, logo: logoBlack / logoAll, textBlack};""")
+        self.assertEqual((stats["w"], stats["h"]), (576, 30 * (2 + 2) + 250))
+        self.assertEqual(stats["other"], 0)
+        self.assertGreater(stats["logo"], 0.35)
+        self.assertLess(stats["logo"], 0.65)
+        self.assertGreater(stats["textBlack"], 100)
+        self.toggle("#printed", False)
+        self.set_logo(None)
+
+    def test_markup_in_a_layout_runs_and_loads_nothing(self):
+        """Markup the receipt carries as it stands reaches the drawing, but no
+        script runs and nothing is asked of the server it names."""
+        server = CountingServer()
+        try:
+            url = "http://127.0.0.1:%d" % server.port
+            layout = "\n".join([
+                "<script>parent.pwned = 1; fetch('%s/script')</script>" % url,
+                "<image href=\"%s/image.png\" width=\"9\" height=\"9\" onload=\"parent.pwned = 2\"/>" % url,
+                "<a href=\"javascript:parent.pwned = 3\"><tspan onclick=\"parent.pwned = 4\">click</tspan></a>",
+                "<style>@import url('%s/style.css'); text { fill: url('%s/fill.svg#p') }</style>" % (url, url),
+                "<foreignObject width=\"9\" height=\"9\"><iframe xmlns=\"http://www.w3.org/1999/xhtml\" src=\"%s/frame\"/></foreignObject>" % url,
+                "<set attributeName=\"onmouseover\" to=\"parent.pwned = 5\"/>",
+                ""])
+            self.set_logo(None)
+            self.set_layout_text(layout)
+            state = self.driver.execute_script("return designer.state()")
+            self.assertEqual(state["status"], 0)
+            frame = self.find("#paper")
+            self.assertEqual(self.driver.execute_script(
+                "return arguments[0].contentDocument.querySelectorAll('svg script, svg image, svg iframe').length",
+                frame), 3)
+            self.driver.execute_script(
+                "const d = arguments[0].contentDocument;"
+                "for (const e of d.querySelectorAll('svg a, svg tspan')) e.dispatchEvent(new MouseEvent('click', {bubbles: true}));",
+                frame)
+            time.sleep(1.0)
+            self.assertIsNone(self.driver.execute_script("return window.pwned === undefined ? null : window.pwned"))
+            self.assertEqual(server.hits, [])
+            self.assertEqual(self.network_requests(), [])
+        finally:
+            server.close()
+
+    def network_requests(self):
+        """Requests to anywhere but this disk and the page's own data, from
+        Chromium's own log."""
+        asked, blocked = {}, set()
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            params = message.get("params", {})
+            if message["method"] == "Network.requestWillBeSent":
+                url = params["request"]["url"]
+                if url.startswith(("http:", "https:", "ws:", "wss:", "ftp:")):
+                    asked[params["requestId"]] = url
+            elif message["method"] == "Network.loadingFailed" and params.get("blockedReason"):
+                blocked.add(params["requestId"])
+        return [url for rid, url in asked.items() if rid not in blocked]
+
+    def test_page_makes_no_network_request(self):
+        """A fresh load and the whole round of use: nothing but the file
+        itself, data: and blob: URLs."""
+        self.driver.get_log("performance")   # reading a log empties it
+        self.driver.get_log("browser")
+        self.load_page()
+        self.set_logo(LOGO_BMP)
+        self.toggle("#examples", True)
+        self.toggle("#printed", True)
+        self.saved_receipt()
+        self.toggle("#printed", False)
+        self.toggle("#examples", False)
+        self.set_logo(None)
+        self.assertEqual(self.network_requests(), [])
+        problems = [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+        self.assertEqual(problems, [])
+
+    def test_zz_screenshot_for_the_readme(self):
+        """The picture in the README: the example layout and logo, one row too
+        wide, its warning listed and marked."""
+        self.load_page()
+        self.driver.set_window_size(1500, 900)
+        self.set_logo(LOGO_BMP)
+        text = read_text(SHOP).replace("Croissant\t\t1.90\n",
+                                         "Croissant\t\t1.90\nCappuccino grande with oat milk and foam\t\t3.20\n")
+        self.set_layout_text(text)
+        self.assertEqual(len(self.warnings()), 1)
+        self.driver.execute_script("document.getElementById('layout').blur()")
+        self.driver.save_screenshot(SCREENSHOT)
+        self.assertTrue(os.path.getsize(SCREENSHOT) > 10000)
+        self.set_logo(None)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
