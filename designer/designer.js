@@ -285,9 +285,9 @@ function frameShell() {
         'style-src \'unsafe-inline\'; img-src data:; font-src \'none\'">' +
         '<style>' + fontFace() +
         'html,body{margin:0;background:#e4e4e4}html{overflow:hidden}' +
-        'body{padding:24px 150px;width:576px}' +
+        'body{padding:24px 100px;width:576px}' +
         'svg{display:block;overflow:visible;background:#fff;outline:1px dashed #777;' +
-        'box-shadow:0 0 0 150px rgba(0,0,0,.04)}' +
+        'box-shadow:0 0 0 100px rgba(0,0,0,.04)}' +
         'svg text{font-family:"' + FONT + '" !important;white-space:pre}' +
         '.row-warn{fill:rgba(220,40,40,.22)}' +
         '.row-example{fill:rgba(240,150,0,.30)}' +
@@ -372,9 +372,9 @@ function markPaperRow(y, kind) {
     const g = state.geometry;
     const rect = svg.ownerDocument.createElementNS(SVG_NS, 'rect');
     rect.setAttribute('class', 'row-' + kind);
-    rect.setAttribute('x', -140);
+    rect.setAttribute('x', -96);
     rect.setAttribute('y', y - g.fontSize + 4);
-    rect.setAttribute('width', g.width + 280);
+    rect.setAttribute('width', g.width + 192);
     rect.setAttribute('height', g.pitch);
     rect.setAttribute('data-y', y);
     svg.querySelector('#designer-marks').appendChild(rect);
@@ -428,102 +428,107 @@ function readForBaseline(y) {
 /* ---------------------------------------------------------- print view */
 
 // The receipt as a 203-dpi thermal printer makes it: 576 dots wide, one dot
-// per unit, every dot black or white. Text is cut at half grey; the logo,
-// scaled into its box as the drawing does, is dithered (Floyd-Steinberg).
+// per unit, every dot black or white. The logo, scaled into its box as the
+// drawing does, is dithered (Floyd-Steinberg) once per logo; the text is
+// cut at half grey.
 async function drawPrint() {
     const canvas = ui.print;
     const svg = state.svg;
+    const width = state.geometry.width;
     if (!svg) {
-        canvas.width = state.geometry.width;
+        canvas.width = width;
         canvas.height = 1;
         return;
     }
-    const width = state.geometry.width;
     const height = Math.max(1, Math.round(Number(svg.getAttribute('height')) || 1));
     canvas.width = width;
     canvas.height = height;
     const ctx = canvas.getContext('2d', {willReadFrequently: true});
-
-    // the logo, grey, then dithered
     ctx.fillStyle = '#fff';
     ctx.fillRect(0, 0, width, height);
-    const image = svg.querySelector('image');
-    let logo = null;
-    if (image) {
-        const href = image.getAttribute('xlink:href') || image.getAttributeNS('http://www.w3.org/1999/xlink', 'href') ||
-            image.getAttribute('href') || '';
-        if (href.startsWith('data:')) {
-            const img = new Image();
-            img.src = href.replace(/\s+/g, '');
-            try {
-                await img.decode();
-                const bx = Number(image.getAttribute('x')), by = Number(image.getAttribute('y'));
-                const bw = Number(image.getAttribute('width')), bh = Number(image.getAttribute('height'));
-                const scale = Math.min(bw / img.naturalWidth, bh / img.naturalHeight);
-                const w = img.naturalWidth * scale, h = img.naturalHeight * scale;
-                ctx.drawImage(img, bx + (bw - w) / 2, by + (bh - h) / 2, w, h);
-                logo = {x: Math.floor(bx), y: Math.floor(by), w: Math.ceil(bw), h: Math.ceil(bh)};
-            } catch (e) {
-                logo = null;   // a logo the browser cannot decode prints as nothing here
-            }
-        }
-    }
-    const pixels = ctx.getImageData(0, 0, width, height);
-    if (logo)
-        dither(pixels, logo);
 
-    // the text, on a layer of its own, cut at half grey
-    const layer = document.createElement('canvas');
-    layer.width = width;
-    layer.height = height;
-    const tctx = layer.getContext('2d', {willReadFrequently: true});
-    tctx.fillStyle = '#000';
+    const image = svg.querySelector('image');
+    if (image) {
+        const logo = await printedLogo(image);
+        if (logo && logo.pixels)
+            ctx.putImageData(logo.pixels, logo.x, logo.y);
+    }
+    ctx.fillStyle = '#000';
     for (const text of svg.querySelectorAll('text')) {
         const size = parseFloat(text.getAttribute('font-size')) || state.geometry.fontSize;
-        tctx.font = size + 'px "' + FONT + '", sans-serif';
+        ctx.font = size + 'px "' + FONT + '", sans-serif';
         const anchor = text.getAttribute('text-anchor');
-        tctx.textAlign = anchor === 'middle' ? 'center' : anchor === 'end' ? 'right' : 'left';
-        tctx.fillText(text.textContent.replace(/\s+/g, ' ').trim(), Number(text.getAttribute('x')),
-                      Number(text.getAttribute('y')));
+        ctx.textAlign = anchor === 'middle' ? 'center' : anchor === 'end' ? 'right' : 'left';
+        ctx.fillText(text.textContent.replace(/\s+/g, ' ').trim(), Number(text.getAttribute('x')),
+                     Number(text.getAttribute('y')));
     }
-    const ink = tctx.getImageData(0, 0, width, height).data;
-    const out = pixels.data;
-    for (let i = 0; i < out.length; i += 4) {
-        if (ink[i + 3] >= 128)
-            out[i] = out[i + 1] = out[i + 2] = 0;
-        out[i + 3] = 255;
+    // every dot black or white (the dithered logo already is)
+    const pixels = ctx.getImageData(0, 0, width, height);
+    const d = pixels.data;
+    for (let i = 0; i < d.length; i += 4) {
+        const v = 0.299 * d[i] + 0.587 * d[i + 1] + 0.114 * d[i + 2] < 128 ? 0 : 255;
+        d[i] = d[i + 1] = d[i + 2] = v;
+        d[i + 3] = 255;
     }
     ctx.putImageData(pixels, 0, 0);
 }
 
-function dither(pixels, box) {
-    const {width, height, data} = pixels;
-    const x0 = Math.max(0, box.x), y0 = Math.max(0, box.y);
-    const x1 = Math.min(width, box.x + box.w), y1 = Math.min(height, box.y + box.h);
-    const w = x1 - x0;
-    const grey = new Float32Array(w * (y1 - y0));
-    for (let y = y0; y < y1; y++)
-        for (let x = x0; x < x1; x++) {
-            const i = (y * width + x) * 4;
-            const a = data[i + 3] / 255;
-            grey[(y - y0) * w + (x - x0)] =
-                (0.299 * data[i] + 0.587 * data[i + 1] + 0.114 * data[i + 2]) * a + 255 * (1 - a);
+// The logo's box as printed: the image decoded by the browser, fitted into
+// the box keeping its proportions, dithered. Kept until the logo changes.
+async function printedLogo(image) {
+    const href = (image.getAttribute('xlink:href') ||
+                  image.getAttributeNS('http://www.w3.org/1999/xlink', 'href') ||
+                  image.getAttribute('href') || '').replace(/\s+/g, '');
+    const bx = Number(image.getAttribute('x')), by = Number(image.getAttribute('y'));
+    const bw = Number(image.getAttribute('width')), bh = Number(image.getAttribute('height'));
+    const key = [href.length, href.slice(-64), href.slice(0, 96), bx, by, bw, bh].join(' ');
+    if (state.printedLogo && state.printedLogo.key === key)
+        return state.printedLogo;
+    let logo = null;
+    if (href.startsWith('data:')) {
+        const img = new Image();
+        img.src = href;
+        try {
+            await img.decode();
+            const box = document.createElement('canvas');
+            box.width = Math.ceil(bw);
+            box.height = Math.ceil(bh);
+            const bctx = box.getContext('2d', {willReadFrequently: true});
+            bctx.fillStyle = '#fff';
+            bctx.fillRect(0, 0, box.width, box.height);
+            const scale = Math.min(bw / img.naturalWidth, bh / img.naturalHeight);
+            const w = img.naturalWidth * scale, h = img.naturalHeight * scale;
+            bctx.drawImage(img, (bw - w) / 2, (bh - h) / 2, w, h);
+            const pixels = bctx.getImageData(0, 0, box.width, box.height);
+            dither(pixels);
+            logo = {key, pixels, x: Math.round(bx), y: Math.round(by)};
+        } catch (e) {
+            logo = null;   // what the browser cannot decode prints as nothing here
         }
-    for (let y = y0; y < y1; y++)
-        for (let x = x0; x < x1; x++) {
-            const k = (y - y0) * w + (x - x0);
+    }
+    state.printedLogo = logo ? logo : {key, pixels: null};
+    return logo;
+}
+
+function dither(pixels) {
+    const {width, height, data} = pixels;
+    const grey = new Float32Array(width * height);
+    for (let k = 0; k < grey.length; k++)
+        grey[k] = 0.299 * data[4 * k] + 0.587 * data[4 * k + 1] + 0.114 * data[4 * k + 2];
+    for (let y = 0; y < height; y++)
+        for (let x = 0; x < width; x++) {
+            const k = y * width + x;
             const old = grey[k];
             const v = old < 128 ? 0 : 255;
             const err = old - v;
-            if (x + 1 < x1) grey[k + 1] += err * 7 / 16;
-            if (y + 1 < y1) {
-                if (x > x0) grey[k + w - 1] += err * 3 / 16;
-                grey[k + w] += err * 5 / 16;
-                if (x + 1 < x1) grey[k + w + 1] += err / 16;
+            if (x + 1 < width) grey[k + 1] += err * 7 / 16;
+            if (y + 1 < height) {
+                if (x > 0) grey[k + width - 1] += err * 3 / 16;
+                grey[k + width] += err * 5 / 16;
+                if (x + 1 < width) grey[k + width + 1] += err / 16;
             }
-            const i = (y * width + x) * 4;
-            data[i] = data[i + 1] = data[i + 2] = v;
-            data[i + 3] = 255;
+            data[4 * k] = data[4 * k + 1] = data[4 * k + 2] = v;
+            data[4 * k + 3] = 255;
         }
 }
 
