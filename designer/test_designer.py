@@ -204,17 +204,23 @@ class Designer(unittest.TestCase):
             self.wait_drawn(before)
 
     def saved_receipt(self):
-        for name in os.listdir(self.downloads):
-            os.remove(os.path.join(self.downloads, name))
-        self.find("#save").click()
-        target = os.path.join(self.downloads, "receipt.svg")
+        return self.download("#save", "receipt.svg")
+
+    def download(self, button, name=None):
+        """Clicks the button and returns the bytes of the one file it
+        downloads (which must be called name, when one is given)."""
+        for old in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, old))
+        self.find(button).click()
         deadline = time.time() + 10
         while time.time() < deadline:
-            if os.path.exists(target) and not any(n.endswith(".crdownload") for n in os.listdir(self.downloads)):
-                with open(target, "rb") as f:
-                    return f.read()
+            names = [n for n in os.listdir(self.downloads) if not n.startswith(".")]
+            if len(names) == 1 and not names[0].endswith(".crdownload"):
+                if name is not None:
+                    self.assertEqual(names[0], name)
+                return read_bytes(os.path.join(self.downloads, names[0]))
             time.sleep(0.05)
-        self.fail("Save receipt downloaded no receipt.svg")
+        self.fail("%s downloaded nothing" % button)
 
     def warnings(self):
         """The warning list: (first line, second line or None, line data)."""
@@ -287,6 +293,7 @@ class Designer(unittest.TestCase):
         self.assertEqual(self.find("#layout").get_attribute("value"), typed)
         expected, _, _ = run_tool(self.tmp, self.write("typed.txt", typed.encode("utf-8")))
         self.assertEqual(self.saved_receipt(), expected)
+        self.assertEqual(self.download("#save-layout"), typed.encode("utf-8"))
         self.assertEqual(self.driver.execute_script("return document.querySelectorAll('#backdrop .tab').length"), 3)
         self.assertEqual(self.find("#gutter").text.split(), ["1", "2", "3"])
 
@@ -322,7 +329,22 @@ class Designer(unittest.TestCase):
         notice = self.driver.execute_script(
             "return document.getElementById('paper').contentDocument.body.textContent")
         self.assertIn("not well-formed XML", notice)
+
+        # A line of 1200 bytes is two reads, so the too-wide row after it is
+        # read 3 on line 2: the editor marks the line the second line of the
+        # warning names, the paper the row of the read.
+        layout = "x" * 1200 + "\nCappuccino grande with oat milk and extra foam\n"
         self.set_logo(None)
+        self.set_layout_text(layout)
+        receipt, err, _ = run_tool(self.tmp, self.write("long.txt", layout.encode()))
+        i = err.index("Warn line 3 too wide!")
+        second = err[i + 1] if i + 1 < len(err) and err[i + 1].startswith("/layout.txt:") else None
+        line = int(second.split(":")[1]) if second else 3
+        self.assertIn([3, line], [[int(f.split()[2]), ln] for f, _, ln in self.warnings()])
+        self.assertIn(line, self.marked_lines("warn"))
+        text = receipt.decode()
+        y = int(text.split(">Cappuccino grande")[0].rsplit('y="', 1)[1].split('"')[0])
+        self.assertIn(y, self.marked_baselines("warn"))
 
     def test_too_wide_row_overlaps_on_the_paper(self):
         """What the tool calls too wide runs off the drawn paper or into the
@@ -478,8 +500,8 @@ class Designer(unittest.TestCase):
     def test_zz_screenshot_for_the_readme(self):
         """The picture in the README: the example layout and logo, one row too
         wide, its warning listed and marked."""
+        self.driver.set_window_size(1500, 1000)
         self.load_page()
-        self.driver.set_window_size(1500, 900)
         self.set_logo(LOGO_BMP)
         text = read_text(SHOP).replace("Croissant\t\t1.90\n",
                                          "Croissant\t\t1.90\nCappuccino grande with oat milk and foam\t\t3.20\n")
@@ -489,6 +511,44 @@ class Designer(unittest.TestCase):
         self.driver.save_screenshot(SCREENSHOT)
         self.assertTrue(os.path.getsize(SCREENSHOT) > 10000)
         self.set_logo(None)
+
+
+class WithoutArialWidths(unittest.TestCase):
+    """On a computer with neither Arial nor Liberation Sans nor Arimo, the
+    page says that its drawing does not have the printed widths."""
+
+    def test_says_so(self):
+        if not os.path.exists(PAGE):
+            self.skipTest("no designer page at " + PAGE)
+        tmp = tempfile.mkdtemp(prefix="designer-fonts-")
+        try:
+            conf = os.path.join(tmp, "fonts.conf")
+            with open(conf, "w") as f:
+                f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>'
+                        "<dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>%s/cache</cachedir>"
+                        "</fontconfig>\n" % tmp)
+            env = dict(os.environ, FONTCONFIG_FILE=conf)
+            options = webdriver.ChromeOptions()
+            options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+            for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                        "--disable-background-networking", "--user-data-dir=" + os.path.join(tmp, "profile")):
+                options.add_argument(arg)
+            driver = webdriver.Chrome(
+                service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver", env=env), options=options)
+            try:
+                driver.get("file://" + PAGE)
+                deadline = time.time() + 20
+                while time.time() < deadline and not driver.execute_script(
+                        "return window.designer && designer.state().draws"):
+                    time.sleep(0.05)
+                note = driver.find_element(By.ID, "font-note")
+                self.assertEqual(note.get_attribute("class"), "error")
+                self.assertIn("NOT the printed ones", note.text)
+                self.assertIsNone(driver.execute_script("return designer.state().font"))
+            finally:
+                driver.quit()
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
 
 
 if __name__ == "__main__":
