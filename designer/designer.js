@@ -286,7 +286,7 @@ function frameShell() {
         '<style>' + fontFace() +
         'html,body{margin:0;background:#e4e4e4}html{overflow:hidden}' +
         'body{padding:24px 100px;width:576px}' +
-        'svg{display:block;overflow:visible;background:#fff;outline:1px dashed #777;' +
+        'svg{display:block;overflow:visible;background:#fff;outline:1px dashed #777;pointer-events:none;' +
         'box-shadow:0 0 0 100px rgba(0,0,0,.04)}' +
         'svg text{font-family:"' + FONT + '" !important;white-space:pre}' +
         '.row-warn{fill:rgba(220,40,40,.22)}' +
@@ -356,6 +356,14 @@ function drawReceipt(result) {
             (error ? error.textContent : 'no svg element');
         body.appendChild(p);
         return;
+    }
+    // Nothing in the drawing can be clicked, focused or followed: a link in
+    // the layout would otherwise load its page into the frame. Links have
+    // no meaning on paper, so the display copy has none.
+    body.inert = true;
+    for (const link of parsed.querySelectorAll('a, area')) {
+        link.removeAttribute('href');
+        link.removeAttributeNS('http://www.w3.org/1999/xlink', 'href');
     }
     const svg = doc.importNode(parsed.documentElement, true);
     const marks = doc.createElementNS(SVG_NS, 'g');

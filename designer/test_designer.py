@@ -26,6 +26,7 @@ import zlib
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -284,6 +285,25 @@ class Designer(unittest.TestCase):
                 self.assertEqual(shown, err)
         self.set_logo(None)
 
+    def test_logo_dropped_on_the_page(self):
+        """A logo file dropped anywhere but the editor becomes the logo."""
+        logo = png(30, 12, (200, 30, 30))
+        self.set_logo(None)
+        self.set_layout_text("Total\t\t4.30\n")
+        before = self.draws()
+        self.driver.execute_script("""
+            const bytes = Uint8Array.from(atob(arguments[0]), c => c.charCodeAt(0));
+            const data = new DataTransfer();
+            data.items.add(new File([bytes], 'red.png', {type: 'image/png'}));
+            document.getElementById('preview').dispatchEvent(
+                new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));""",
+            base64.b64encode(logo).decode())
+        self.wait_drawn(before)
+        self.assertIn("red.png", self.find("#no-logo").text)
+        expected, _, _ = run_tool(self.tmp, self.write("dropped.txt", b"Total\t\t4.30\n"), self.write("red.png", logo))
+        self.assertEqual(self.saved_receipt(), expected)
+        self.set_logo(None)
+
     def test_typed_layout_is_utf8_with_tabs(self):
         """Typed in the editor, the TAB key types a TAB, and the receipt is the
         tool's for the text as UTF-8; the TABs are shaded, the lines numbered."""
@@ -442,6 +462,8 @@ class Designer(unittest.TestCase):
                 "<script>parent.pwned = 1; fetch('%s/script')</script>" % url,
                 "<image href=\"%s/image.png\" width=\"9\" height=\"9\" onload=\"parent.pwned = 2\"/>" % url,
                 "<a href=\"javascript:parent.pwned = 3\"><tspan onclick=\"parent.pwned = 4\">click</tspan></a>",
+                "<a href=\"%s/link\">a link to follow</a><a xlink:href=\"%s/xlink\">another</a>" % (url, url),
+                "<use href=\"%s/use.svg#x\"/><use xlink:href=\"%s/use2.svg#x\"/>" % (url, url),
                 "<style>@import url('%s/style.css'); text { fill: url('%s/fill.svg#p') }</style>" % (url, url),
                 "<foreignObject width=\"9\" height=\"9\"><iframe xmlns=\"http://www.w3.org/1999/xhtml\" src=\"%s/frame\"/></foreignObject>" % url,
                 "<set attributeName=\"onmouseover\" to=\"parent.pwned = 5\"/>",
@@ -458,7 +480,16 @@ class Designer(unittest.TestCase):
                 "const d = arguments[0].contentDocument;"
                 "for (const e of d.querySelectorAll('svg a, svg tspan')) e.dispatchEvent(new MouseEvent('click', {bubbles: true}));",
                 frame)
+            # a real click on the link, where it is drawn
+            box = self.driver.execute_script(
+                "const f = arguments[0], r = f.getBoundingClientRect();"
+                "const t = [...f.contentDocument.querySelectorAll('svg a')].find(e => e.textContent === 'a link to follow');"
+                "const b = t.getBoundingClientRect();"
+                "return [r.left + b.left + b.width / 2, r.top + b.top + b.height / 2]", frame)
+            ActionChains(self.driver).move_by_offset(int(box[0]), int(box[1])).click().perform()
+            ActionChains(self.driver).move_by_offset(-int(box[0]), -int(box[1])).perform()
             time.sleep(1.0)
+            self.assertEqual(self.driver.execute_script("return arguments[0].contentDocument.URL", frame), "about:srcdoc")
             self.assertIsNone(self.driver.execute_script("return window.pwned === undefined ? null : window.pwned"))
             self.assertEqual(server.hits, [])
             self.assertEqual(self.network_requests(), [])
