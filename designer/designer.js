@@ -156,7 +156,7 @@ function readMessages(messages) {
     const list = [];
     for (let i = 0; i < messages.length; i++) {
         const m = messages[i];
-        const item = {stream: m.stream, text: m.text, detail: null, read: 0, line: 0, column: 0};
+        const item = {stream: m.stream, text: m.text, detail: null, read: 0, line: 0};
         const warn = m.stream === 'stderr' && WARN_ROW.exec(m.text);
         if (warn) {
             item.read = Number(warn[1]);
@@ -167,7 +167,6 @@ function readMessages(messages) {
             if (place && place[1] === '/layout.txt') {
                 item.detail = next.text;
                 item.line = Number(place[2]);
-                item.column = place[3] ? Number(place[3]) : 0;
                 i++;
             }
         }
@@ -196,7 +195,7 @@ function showMessages(list) {
             li.dataset.read = item.read;
             li.tabIndex = 0;
             li.title = 'Go to line ' + item.line;
-            const go = () => goToLine(item.line, item.column, item.read);
+            const go = () => goToLine(item.line, item.read);
             li.addEventListener('click', go);
             li.addEventListener('keydown', (e) => { if (e.key === 'Enter') go(); });
         }
@@ -249,7 +248,9 @@ function syncScroll() {
     ui.gutter.scrollTop = ui.layout.scrollTop;
 }
 
-function goToLine(line, column, read) {
+// Select a layout line in the editor and bring the read's row on the paper
+// into view.
+function goToLine(line, read) {
     const lines = editorLines();
     const n = Math.min(Math.max(line, 1), lines.length);
     let start = 0;
@@ -579,7 +580,7 @@ async function redraw() {
             li.tabIndex = 0;
             li.textContent = 'Row ' + read + ': with the example values its text runs ' +
                 'off the paper or into another column';
-            li.addEventListener('click', () => goToLine(read, 0, read));
+            li.addEventListener('click', () => goToLine(read, read));
             ui.exampleWarnings.appendChild(li);
         }
     }
