@@ -289,7 +289,7 @@ function frameShell() {
         'body{padding:24px 100px;width:576px}' +
         'svg{display:block;overflow:visible;background:#fff;outline:1px dashed #777;pointer-events:none;' +
         'box-shadow:0 0 0 100px rgba(0,0,0,.04)}' +
-        'svg text{font-family:"' + FONT + '" !important;white-space:pre}' +
+        'svg text{font-family:"' + FONT + '",sans-serif !important}' +
         '.row-warn{fill:rgba(220,40,40,.22)}' +
         '.row-example{fill:rgba(240,150,0,.30)}' +
         '.notice{font:14px sans-serif;color:#a00;margin:0 0 8px}' +
@@ -321,6 +321,7 @@ async function findFont() {
         try {
             await face.load();
             document.fonts.add(face);
+            await document.fonts.load('30px "' + FONT + '"');   // for the print view's canvas
             return label;
         } catch (e) {
             // not on this computer
