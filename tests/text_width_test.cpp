@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "receipt.h"
+#include "row_check.h"
 #include "text_bytes.h"
 
 namespace {
