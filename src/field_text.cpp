@@ -243,9 +243,9 @@ std::size_t fault_at(const char *text, std::size_t n, text_fault fault, text_cha
         const text_char ch = next_char(s + i, n - i);
         // A bare '&' or '<', and the ']' of "]]>" (whose '>' is escaped),
         // are mended by escaping.
-        const bool mended = !verbatim && ch.fault == text_fault::not_xml &&
-                            (escape_of(s, n, i) != nullptr ||
-                             (s[i] == ']' && escape_of(s, n, i + 2) != nullptr));
+        const bool mended =
+            !verbatim && ch.fault == text_fault::not_xml &&
+            (escape_of(s, n, i) != nullptr || (s[i] == ']' && escape_of(s, n, i + 2) != nullptr));
         if (ch.fault == fault && !mended) {
             *found = ch;
             return i;
@@ -264,7 +264,10 @@ void utf8_count(const char *text, std::size_t n, utf8_tally *t)
             continue;
         }
         ++t->chars;
-        t->owed = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+        t->owed = c >= 0xC2 && c <= 0xDF   ? 1
+                  : c >= 0xE0 && c <= 0xEF ? 2
+                  : c >= 0xF0 && c <= 0xF4 ? 3
+                                           : 0;
     }
 }
 

@@ -37,8 +37,8 @@
 #ifndef GEN_XML_RECEIPT_H
 #define GEN_XML_RECEIPT_H
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 

@@ -338,9 +338,12 @@ static misfit first_misfit(const row_text *w)
     };
     const long long xl = column_x[0], xc = column_x[1], xr = column_x[2];
     const limit limits[] = {
-        {0, -1, 2 * (paper_width - xl)}, {1, -1, 2 * std::min(xc, paper_width - xc)},
-        {2, -1, 2 * xr},                 {0, 1, 2 * (xc - xl)},
-        {1, 2, 2 * (xr - xc)},           {0, 2, 2 * (xr - xl)},
+        {0, -1, 2 * (paper_width - xl)},
+        {1, -1, 2 * std::min(xc, paper_width - xc)},
+        {2, -1, 2 * xr},
+        {0, 1, 2 * (xc - xl)},
+        {1, 2, 2 * (xr - xc)},
+        {0, 2, 2 * (xr - xl)},
     };
     const auto taken = [&](int col) { return col == 1 ? width[1] : 2 * width[col]; };
     for (const limit &l : limits) {
@@ -373,8 +376,7 @@ text_fault row_fault_closely(const row_text *w)
     return worst;
 }
 
-static void explain_misfit(std::FILE *err, const layout_place *p, const layout_row *row,
-                           misfit m)
+static void explain_misfit(std::FILE *err, const layout_place *p, const layout_row *row, misfit m)
 {
     quoted qa, qb;
     say_where(err, p, column_at(p, row, row->at[m.a]));
@@ -412,7 +414,8 @@ static int edits(const char *s, std::size_t n, std::string_view name)
                 continue;
             }
             const bool same = lower(static_cast<unsigned char>(s[i - 1])) == name[j - 1];
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
+            d[i][j] =
+                std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
             if (i > 1 && j > 1 && lower(static_cast<unsigned char>(s[i - 1])) == name[j - 2] &&
                 lower(static_cast<unsigned char>(s[i - 2])) == name[j - 1])
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
@@ -507,8 +510,8 @@ static bool warn_columns(std::FILE *err, long long read_number, const layout_pla
                          const layout_row *row)
 {
     const char *s = row->field[2];
-    const char *tab = row->len[2] != 0 ? static_cast<const char *>(std::memchr(s, '\t', row->len[2]))
-                                       : nullptr;
+    const char *tab =
+        row->len[2] != 0 ? static_cast<const char *>(std::memchr(s, '\t', row->len[2])) : nullptr;
     if (tab == nullptr)
         return false;
     quoted q;

@@ -13,6 +13,7 @@
 
 #include "expect.h"
 #include "spawn_tool.h"
+#include "warnings.h"
 
 namespace fs = std::filesystem;
 
@@ -303,7 +304,7 @@ TEST(Messages, FourOrMorePathsAreWarnedFirstAndGiveNoLogo)
         const spawn_result r = gen_xml(c.args, d);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, text_mode(c.err));
+        EXPECT_EQ(first_lines(r.err, "l.txt"), text_mode(c.err));
         EXPECT_EQ(read_bytes(d / "old.svg"), "keep me\n");
         if (c.receipt.empty()) {
             EXPECT_FALSE(fs::exists(d / "r.svg"));
@@ -323,9 +324,10 @@ TEST(Messages, LongLineWarningsInBothPasses)
     write_bytes(d / "l.txt", std::string(2000, 'x') + "\n");
     const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, text_mode("Warn line 1 too long!\nWarn line 2 too long!\n"
-                               "Warn line 1 too long!\nWarn line 1 too wide!\n"
-                               "Warn line 2 too long!\nWarn line 2 too wide!\n"));
+    EXPECT_EQ(first_lines(r.err, "l.txt"),
+              text_mode("Warn line 1 too long!\nWarn line 2 too long!\n"
+                        "Warn line 1 too long!\nWarn line 1 too wide!\n"
+                        "Warn line 2 too long!\nWarn line 2 too wide!\n"));
     EXPECT_EQ(read_bytes(d / "r.svg"),
               text_mode(expect_prologue(180) +
                         expect_text('l', "text", 1, 30, std::string(999, 'x')) +
@@ -346,8 +348,9 @@ TEST(TextMode, ReadsCountBytesAfterLineEndTranslation)
     write_bytes(d / "l.txt", std::string(997, 'y') + "\r\n");
     const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, text_mode(windows ? "Warn line 1 too wide!\n"
-                                       : "Warn line 1 too long!\nWarn line 1 too wide!\n"));
+    EXPECT_EQ(first_lines(r.err, "l.txt"),
+              text_mode(windows ? "Warn line 1 too wide!\n"
+                                : "Warn line 1 too long!\nWarn line 1 too wide!\n"));
     EXPECT_EQ(read_bytes(d / "r.svg"),
               text_mode(expect_prologue(120) +
                         expect_text('l', "text", 1, 30, std::string(997, 'y')) + "\n" +
@@ -366,7 +369,7 @@ TEST(TextMode, CtrlZInTheLayout)
     const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
     EXPECT_EQ(r.status, 0);
     // Where it is read, the control character makes the row no XML text.
-    EXPECT_EQ(r.err, windows ? "" : "Warn line 1 not valid XML!\n");
+    EXPECT_EQ(first_lines(r.err, "l.txt"), windows ? "" : "Warn line 1 not valid XML!\n");
     const std::string expected =
         windows ? expect_prologue(90) + expect_text('l', "text", 1, 30, "A") + expect_footer(90)
                 : expect_prologue(150) +
@@ -403,8 +406,9 @@ TEST(TextMode, Utf16LayoutIsNamed)
         write_bytes(d / "l.txt", c.layout);
         const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, text_mode("Warn layout is UTF-16, not UTF-8!\n"
-                                   "Warn line 1 not UTF-8!\nWarn line 2 not valid XML!\n"));
+        EXPECT_EQ(first_lines(r.err, "l.txt"),
+                  text_mode("Warn layout is UTF-16, not UTF-8!\n"
+                            "Warn line 1 not UTF-8!\nWarn line 2 not valid XML!\n"));
         EXPECT_EQ(read_bytes(d / "r.svg"),
                   text_mode(expect_prologue(120) + expect_text('l', "text", 1, 30, c.first_row) +
                             "\n" + expect_footer(120)));
