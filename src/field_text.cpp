@@ -329,12 +329,14 @@ int char_width(char32_t c)
 }
 
 // Plain bytes: printable ASCII and DEL, but '&' (a reference), '<'
-// (markup) and ']' (the start of "]]>"). Every other byte is marked.
+// (markup), ']' (the start of "]]>") and '_' (which every field name
+// holds, so that a text holding one is looked at for a name gone wrong).
+// Every other byte is marked.
 static constexpr std::array<unsigned, 256> plain_widths()
 {
     std::array<unsigned, 256> t{};
     for (int c = 0; c < 256; ++c)
-        t[c] = c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != ']'
+        t[c] = c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != ']' && c != '_'
                    ? static_cast<unsigned>(width_of(static_cast<char32_t>(c)))
                    : not_plain_mark;
     return t;

@@ -72,8 +72,9 @@
 //   byte it is.
 //
 //   plain_advance[b] is, for a byte b that is XML text wherever it stands
-//   (printable ASCII and DEL, but '&', '<' and ']'), the width of that
-//   character, and not_plain_mark for every other byte. Summed over a read's
+//   and no part of a field name (printable ASCII and DEL, but '&', '<', ']'
+//   and '_'), the width of that character, and not_plain_mark for every
+//   other byte. Summed over a read's
 //   bytes (at most 999, each at most an em wide), it is below the mark
 //   exactly when every byte is plain, and then it is their width: one add
 //   per byte tells a writer copying a field both whether the text needs a

@@ -269,15 +269,17 @@ int layout_next_row(layout_file *lf, char line[line_buffer_size], layout_row *ro
     row->nul_at = n;
     std::size_t lead;
     n = strip(s, n, true, &lead);
-    for (int c = 0; c < column_count; ++c) {
-        row->field[c] = nullptr;
-        row->len[c] = 0;
-        row->at[c] = 0;
-    }
-    if (n == 0)
+    if (n == 0) {
+        for (int c = 0; c < column_count; ++c) {
+            row->field[c] = nullptr;
+            row->len[c] = 0;
+            row->at[c] = 0;
+        }
         return 0;
+    }
     split_fields(s, n, row);
-    for (std::size_t &at : row->at)
-        at += lead;
+    if (lead > 0)
+        for (std::size_t &at : row->at)
+            at += lead;
     return static_cast<int>(n);
 }

@@ -89,25 +89,16 @@ inline bool row_fits(const row_text *w)
     return row_fits_exactly(w);
 }
 
-// Whether column `col`'s text may be a field name gone wrong: it is not a
-// field, and it holds a '_' (every field name does) and is long enough.
-inline bool may_miss_name(const layout_row *row, const row_text *w, int col)
-{
-    return !w->tag[col] && row->len[col] + 2 >= shortest_field_name &&
-           std::memchr(row->field[col], '_', row->len[col]) != nullptr;
-}
-
+// A text with a TAB or a '_' in it (which may be a fourth column or a field
+// name gone wrong) is no plain text, so a row of plain texts that fit the
+// paper, without two spaces in a row, needs no look.
 inline bool row_needs_look(const layout_row *row, const row_text *w)
 {
     if (row->has_nul)
         return true;
     if (w == nullptr)
         return false;
-    if (w->spaced[0] || w->spaced[1] || w->spaced[2] || !row_is_plain(w) || !row_fits(w))
-        return true;
-    if (row->len[2] != 0 && std::memchr(row->field[2], '\t', row->len[2]) != nullptr)
-        return true;
-    return may_miss_name(row, w, 0) || may_miss_name(row, w, 1) || may_miss_name(row, w, 2);
+    return w->spaced[0] || w->spaced[1] || w->spaced[2] || !row_is_plain(w) || !row_fits(w);
 }
 
 /* ----------------------------------------------------------------- places */
