@@ -197,6 +197,19 @@ TEST(Messages, EveryMessageAndStatus)
          "",
          "Could not create file: nodir/r.svg\n",
          false},
+        {"the version",
+         {"--version", "r.svg", "l.txt"},
+         0,
+         std::string("gen_xml ") + GEN_XML_PROJECT_VERSION + "\n",
+         "",
+         false},
+        {"an unknown option",
+         {"-x", "r.svg", "l.txt"},
+         2,
+         "",
+         "Unknown option: -x\n" + usage,
+         false},
+        {"--strict and no warning", {"--strict", "r.svg", "l.txt"}, 0, "", "", true},
     };
     for (const message_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,6 +346,27 @@ TEST(Messages, LongLineWarningsInBothPasses)
                         expect_text('l', "text", 1, 30, std::string(999, 'x')) +
                         expect_text('l', "text", 2, 60, std::string(999, 'x')) +
                         expect_text('l', "text", 3, 90, "xx") + "\n" + expect_footer(180)));
+}
+
+// A row warning's second line names the place as the file has it, CR LF
+// line ends or not, and --strict turns the warnings into status 6.
+TEST(Messages, RowWarningsSayWhereAndStrictFailsThem)
+{
+    scratch d;
+    write_bytes(d / "l.txt", "ok\r\n4 &nbsp;EUR\r\nCaf\xC3\xA9\tNo.\treciept_id\r\n");
+    const std::string err =
+        "Warn line 2 not valid XML!\n"
+        "l.txt:2:3: \"&nbsp;\" is not defined in a receipt: write \"&#160;\" instead\n"
+        "Warn line 3 not a field name!\n"
+        "l.txt:3:10: \"reciept_id\" looks like the field name \"receipt_id\", but prints as it "
+        "stands: write \"receipt_id\", spelled exactly so, alone in its column\n";
+    const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, text_mode(err));
+    const spawn_result strict = gen_xml({"--strict", "s.svg", "l.txt"}, d);
+    EXPECT_EQ(strict.status, 6);
+    EXPECT_EQ(strict.err, text_mode(err));
+    EXPECT_EQ(read_bytes(d / "s.svg"), read_bytes(d / "r.svg"));
 }
 
 /* ------------------------------------------------------ text-mode reading */
