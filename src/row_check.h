@@ -124,6 +124,29 @@ inline void place_next(layout_place *p, const layout_row *row)
     }
 }
 
+/* ------------------------------------------------ what the warnings name */
+
+// The column, counted in characters from 1, of byte `offset` of the read.
+long long column_at(const layout_place *p, const layout_row *row, std::size_t offset);
+
+// Whether the bytes from byte k of column `col` to the end of the read are
+// the start of a UTF-8 sequence that the 999-byte limit cut off.
+bool cut_at_end(const layout_row *row, int col, std::size_t k);
+
+// The first limit of the paper a row's texts overstep: the column of a text
+// that runs off the paper (b < 0), or of two texts that meet, and by how
+// many user units, rounded up; a = -1 when the row fits.
+struct misfit {
+    int a, b;
+    long long units;
+};
+misfit first_misfit(const row_text *w);
+
+// What is wrong with a column's text that is no field name, if it is one
+// gone wrong: the name meant, and where it starts in the text.
+enum class slip { none, other_case, near, among };
+slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at);
+
 /* --------------------------------------------------------------- warnings */
 
 int warn_row(std::FILE *err, long long read_number, const layout_place *p, const layout_row *row,
