@@ -77,7 +77,8 @@ const std::vector<shop_layout> &shop_layouts()
          "Warn line 12 not UTF-8!\n"
          "Warn line 18 too wide!\n",
          8},
-        // A school print room.
+        // A school print room: a price after three TABs, pressed to line it
+        // up, and a row that ends in a TAB.
         {"school_hu.txt", "", 7},
         // A bookshop: a row of 19 Chinese characters, a title and price 30
         // units short of the edge.
