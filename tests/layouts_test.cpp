@@ -3,8 +3,9 @@
 // deserve and no other. Most are clean: prices, dates, opening hours,
 // addresses, phone numbers, e-mail addresses and URLs, a Wi-Fi name and
 // password with "_", a bare "&" and "<", no-break spaces, labels padded with
-// ideographic spaces, rows of 19 Chinese or Japanese characters and rows a
-// few units short of the paper's edge. A few hold the slips shops make, one
+// ideographic spaces, extra TABs that do not make a fourth column, rows of
+// 19 Chinese or Japanese characters and rows 25 to 30 units short of the
+// paper's edge. A few hold the slips shops make, one
 // per row: a misspelt field name, one in other letters, one inside a label,
 // spaces for TABs, a fourth column, &nbsp; and &eacute; from a web page, a
 // Latin-1 byte, a row too wide for the paper. The expected warnings were
