@@ -5,10 +5,10 @@
 // password with "_", a bare "&" and "<", no-break spaces, labels padded with
 // ideographic spaces, extra TABs that do not make a fourth column, rows of
 // 19 Chinese or Japanese characters and rows 25 to 30 units short of the
-// paper's edge. A few hold the slips shops make, one
-// per row: a misspelt field name, one in other letters, one inside a label,
-// spaces for TABs, a fourth column, &nbsp; and &eacute; from a web page, a
-// Latin-1 byte, a row too wide for the paper. The expected warnings were
+// paper's edge. A few hold the slips shops make, one per row: a misspelt
+// field name, one in other letters, one inside a label, spaces for TABs, a
+// fourth column, &nbsp; and &eacute; from a web page, a Latin-1 byte, a row
+// too wide for the paper. The expected warnings were
 // written by hand from the layouts; the widths near the edge were summed
 // with HarfBuzz's hb-shape on Liberation Sans.
 
