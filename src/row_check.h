@@ -34,7 +34,7 @@
 //     - one of "not UTF-8", "not valid XML" (also for a NUL byte in the
 //       read) or, for a row without either, "too wide";
 //     - "not a field name": a column's text that is not a field name but is
-//       one in other letters, or one word of letters, digits and '_' with a
+//       one in other letter case, or one word of letters, digits and '_' with a
 //       '_' in it within two edits (a letter inserted, left out or changed,
 //       two neighbours swapped) of one, or holds one as a word among other
 //       text;

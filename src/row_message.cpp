@@ -41,14 +41,16 @@ constexpr char why_off_paper[] = "%s runs %lld units off %s of the paper: shorte
                                  "over two rows\n";
 constexpr char why_meet[] = "%s and %s run %lld units into each other: shorten one, or give "
                             "each a row of its own\n";
-constexpr char why_name_case[] = "%s is the field name \"%s\" in other letters, and prints as it "
-                                 "stands: write \"%s\", exactly so, alone in its column\n";
+constexpr char why_name_case[] =
+    "%s is the field name \"%s\" in other letter case, and prints as it "
+    "stands: write \"%s\", exactly so, alone in its column\n";
 constexpr char why_name_near[] = "%s looks like the field name \"%s\", but prints as it stands: "
                                  "write \"%s\", spelled exactly so, alone in its column\n";
 constexpr char why_name_among[] = "%s holds the field name \"%s\" among other text, where it "
                                   "prints as it stands: put \"%s\" alone in a column of its own\n";
 constexpr char why_spaces[] = "%s holds %d spaces in a row, which print as one: put a TAB "
-                              "between columns, or one space if one was meant\n";
+                              "between columns (two before a right column), or one space if one "
+                              "was meant\n";
 constexpr char why_columns[] = "%s holds a TAB, which prints as a space: a row has at most three "
                                "columns (left, centre, right); join the texts or give one a row "
                                "of its own\n";

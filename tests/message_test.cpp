@@ -226,14 +226,14 @@ TEST(Slips, FieldNamesGoneWrong)
     run_cases({
         {"other letters", "Receipt_ID\n",
          slip("1", "Receipt_ID",
-              "is the field name \"receipt_id\" in other letters, and prints as it stands: "
+              "is the field name \"receipt_id\" in other letter case, and prints as it stands: "
               "write \"receipt_id\", exactly so, alone in its column")},
         {"two letters swapped", "No.\treciept_id\n", near("5", "reciept_id", "receipt_id")},
         {"a letter left out", "\t\tcharge_valu\n", near("3", "charge_valu", "charge_value")},
         {"a letter changed", "logged_user_nome\n",
          near("1", "logged_user_nome", "logged_user_name")},
         {"a letter inserted", "cfg_hosstname\n", near("1", "cfg_hosstname", "cfg_hostname")},
-        {"two edits, and in other letters", "Charge_Tim_HM\n",
+        {"two edits, and in other letter case", "Charge_Tim_HM\n",
          near("1", "Charge_Tim_HM", "charge_time_hms")},
         {"a name among other text", "Total: charge_value\n",
          slip("8", "Total: charge_value",
@@ -296,11 +296,11 @@ TEST(Slips, SpacesAndAFourthColumn)
         {"spaces for a TAB", "Coffee        2.40\n",
          "Warn line 1 spaces print as one!\n"
          "l.txt:1:7: \"Coffee        2.40\" holds 8 spaces in a row, which print as one: put a "
-         "TAB between columns, or one space if one was meant\n"},
+         "TAB between columns (two before a right column), or one space if one was meant\n"},
         {"two spaces in the centre column", "Tea\tGreen  tea\n",
          "Warn line 1 spaces print as one!\n"
          "l.txt:1:10: \"Green  tea\" holds 2 spaces in a row, which print as one: put a TAB "
-         "between columns, or one space if one was meant\n"},
+         "between columns (two before a right column), or one space if one was meant\n"},
         {"single spaces are fine", "A b c\tD e\tf g\n", ""},
         {"a fourth column", "A\tB\tC\tD\n",
          "Warn line 1 more than three columns!\n"
