@@ -195,32 +195,80 @@ static bool may_begin_markup(unsigned char c)
     return is_name_start(c) || c == '/' || c == '!' || c == '?';
 }
 
+// What escape_text writes for the byte at s[i], before any "<!" or "<?":
+// the escape that stands for it, or null when the byte stays as it is.
+static const char *escape_of(const unsigned char *s, std::size_t n, std::size_t i)
+{
+    const unsigned char c = s[i];
+    char32_t code;
+    if (c == '&' && reference_syntax(s + i, n - i, &code) == 0)
+        return "&amp;";
+    if (c == '<' && !may_begin_markup(i + 1 < n ? s[i + 1] : 0))
+        return "&lt;";
+    if (c == '>' && i >= 2 && s[i - 1] == ']' && s[i - 2] == ']')
+        return "&gt;";
+    return nullptr;
+}
+
+// Whether "<!" or "<?" starts at s[i]: from there on nothing is escaped.
+static bool starts_verbatim(const unsigned char *s, std::size_t n, std::size_t i)
+{
+    return s[i] == '<' && i + 1 < n && (s[i + 1] == '!' || s[i + 1] == '?');
+}
+
 std::size_t escape_text(const char *text, std::size_t n, char *out)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(text);
     char *o = out;
     std::size_t i = 0;
-    for (; i < n; ++i) {
-        const unsigned char c = s[i];
-        const unsigned char next = i + 1 < n ? s[i + 1] : 0;
-        char32_t code;
-        if (c == '&' && reference_syntax(s + i, n - i, &code) == 0) {
-            std::memcpy(o, "&amp;", 5);
-            o += 5;
-        } else if (c == '<' && !may_begin_markup(next)) {
-            std::memcpy(o, "&lt;", 4);
-            o += 4;
-        } else if (c == '>' && i >= 2 && s[i - 1] == ']' && s[i - 2] == ']') {
-            std::memcpy(o, "&gt;", 4);
-            o += 4;
-        } else if (c == '<' && (next == '!' || next == '?')) {
-            break;   // a comment, CDATA section or processing instruction
+    for (; i < n && !starts_verbatim(s, n, i); ++i) {
+        if (const char *e = escape_of(s, n, i)) {
+            const std::size_t len = std::strlen(e);
+            std::memcpy(o, e, len);
+            o += len;
         } else {
-            *o++ = static_cast<char>(c);
+            *o++ = static_cast<char>(s[i]);
         }
     }
     std::memcpy(o, s + i, n - i);   // from "<!" or "<?" on, as it stands
     return static_cast<std::size_t>(o - out) + (n - i);
+}
+
+std::size_t fault_at(const char *text, std::size_t n, text_fault fault, text_char *found)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    bool verbatim = false;
+    for (std::size_t i = 0; i < n;) {
+        verbatim = verbatim || starts_verbatim(s, n, i);
+        const text_char ch = next_char(s + i, n - i);
+        // A bare '&' or '<', and the ']' of "]]>" (whose '>' is escaped),
+        // are mended by escaping.
+        const bool mended =
+            !verbatim && ch.fault == text_fault::not_xml &&
+            (escape_of(s, n, i) != nullptr || (s[i] == ']' && escape_of(s, n, i + 2) != nullptr));
+        if (ch.fault == fault && !mended) {
+            *found = ch;
+            return i;
+        }
+        i += static_cast<std::size_t>(ch.len);
+    }
+    return n;
+}
+
+void utf8_count(const char *text, std::size_t n, utf8_tally *t)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 && c <= 0xBF && t->owed > 0) {
+            --t->owed;   // continues the character before it
+            continue;
+        }
+        ++t->chars;
+        t->owed = c >= 0xC2 && c <= 0xDF   ? 1
+                  : c >= 0xE0 && c <= 0xEF ? 2
+                  : c >= 0xF0 && c <= 0xF4 ? 3
+                                           : 0;
+    }
 }
 
 /* --------------------------------------------------------------- widths */
@@ -281,12 +329,14 @@ int char_width(char32_t c)
 }
 
 // Plain bytes: printable ASCII and DEL, but '&' (a reference), '<'
-// (markup) and ']' (the start of "]]>"). Every other byte is marked.
+// (markup), ']' (the start of "]]>") and '_' (which every field name
+// holds, so that a text holding one is looked at for a name gone wrong).
+// Every other byte is marked.
 static constexpr std::array<unsigned, 256> plain_widths()
 {
     std::array<unsigned, 256> t{};
     for (int c = 0; c < 256; ++c)
-        t[c] = c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != ']'
+        t[c] = c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != ']' && c != '_'
                    ? static_cast<unsigned>(width_of(static_cast<char32_t>(c)))
                    : not_plain_mark;
     return t;

@@ -43,6 +43,19 @@
 //   where '&' and "]]>" may stand bare) nothing is escaped. Everything else
 //   is copied as it is, so text that is XML text comes out unchanged.
 //
+//   fault_at(s, n, fault, &ch) finds the first character of s[0, n) that
+//   has `fault` and is still there after escape_text (a bare '&' or '<' is
+//   mended by escaping, and so is a "]]>"): its offset, with its decoding in
+//   ch; n when there is none. So text_check(escaped) is not_utf8 exactly
+//   when fault_at(s, n, not_utf8) < n, and, failing that, not_xml exactly
+//   when fault_at(s, n, not_xml) < n.
+//
+//   utf8_count(s, n, &tally) counts the characters of s[0, n) as an editor
+//   shows them, adding to tally.chars: a UTF-8 sequence is one character,
+//   any other byte one of its own. tally.owed carries the continuation
+//   bytes that a sequence cut at the end of s still expects, so that the
+//   bytes continuing it in the next piece count as none.
+//
 //   char_width(c) is the advance width of code point c in the receipt's
 //   font, Arial, in font units (2048 per em): the font's own width in the
 //   Latin, Greek, Cyrillic, punctuation, currency and letterlike blocks it
@@ -59,8 +72,9 @@
 //   byte it is.
 //
 //   plain_advance[b] is, for a byte b that is XML text wherever it stands
-//   (printable ASCII and DEL, but '&', '<' and ']'), the width of that
-//   character, and not_plain_mark for every other byte. Summed over a read's
+//   and no part of a field name (printable ASCII and DEL, but '&', '<', ']'
+//   and '_'), the width of that character, and not_plain_mark for every
+//   other byte. Summed over a read's
 //   bytes (at most 999, each at most an em wide), it is below the mark
 //   exactly when every byte is plain, and then it is their width: one add
 //   per byte tells a writer copying a field both whether the text needs a
@@ -85,6 +99,13 @@ text_char next_char(const unsigned char *s, std::size_t n);
 text_fault text_check(const char *s, std::size_t n);
 bool is_xml_text(const char *s, std::size_t n);
 std::size_t escape_text(const char *s, std::size_t n, char *out);
+std::size_t fault_at(const char *s, std::size_t n, text_fault fault, text_char *found);
+
+struct utf8_tally {
+    long long chars;
+    int owed;
+};
+void utf8_count(const char *s, std::size_t n, utf8_tally *t);
 
 /* ------------------------------------------------------------- widths */
 

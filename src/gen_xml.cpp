@@ -1,6 +1,7 @@
 // gen_xml - write an SVG receipt template from a text layout and a logo.
 //
-//   gen_xml output_receipt text_source [path_to_image]
+//   gen_xml [--strict] output_receipt text_source [path_to_image]
+//   gen_xml --help | --version
 //
 // Each line of the layout becomes one printed row; TABs divide it into left,
 // centre and right columns. The receipt is created new (an existing file is
@@ -16,6 +17,7 @@
 #include "layout.h"
 #include "logo.h"
 #include "receipt.h"
+#include "row_check.h"
 
 /* ---------------------------------------------------------- Windows paths */
 
@@ -69,6 +71,27 @@ static std::FILE *open_file(const char *path, const char *mode)
 /* --------------------------------------------------------------- messages */
 
 constexpr char msg_usage[] = "usage: %s output_receipt text_source [path_to_image]\n";
+constexpr char msg_help[] =
+    "Write an SVG receipt template from a text layout and an optional logo.\n"
+    "\n"
+    "  output_receipt  the receipt to create; an existing file is never overwritten\n"
+    "  text_source     the layout: one line per printed row, TABs between its left,\n"
+    "                  centre and right columns; a column that is exactly a field\n"
+    "                  name, such as receipt_id, is filled in when printed\n"
+    "  path_to_image   a BMP, PNG or JPEG logo for the top of the receipt\n"
+    "\n"
+    "Options, before the paths:\n"
+    "  --strict        end with status 6 when any warning was printed\n"
+    "  -h, --help      print this help\n"
+    "  --version       print the version\n"
+    "  --              end of the options\n"
+    "\n"
+    "Exit status: 0 written, 1 fewer than two paths, 2 unknown option, 3 a file\n"
+    "cannot be opened or the receipt exists, 4 read or write error, 5 the logo\n"
+    "cannot be encoded, 6 warnings with --strict.\n"
+    "The manual: man gen_xml (gen_xml.txt beside gen_xml.exe on Windows).\n";
+constexpr char msg_version[] = "gen_xml %s\n";
+constexpr char msg_unknown_option[] = "Unknown option: %s\n";
 constexpr char msg_open[] = "Could not open file: %s\n";
 constexpr char msg_exists[] = "File already exist: %s\n";
 constexpr char msg_create[] = "Could not create file: %s\n";
@@ -76,9 +99,6 @@ constexpr char msg_read[] = "Could not read file: %s\n";
 constexpr char msg_write[] = "Could not write file: %s\n";
 constexpr char msg_long_line[] = "Warn line %lld too long!\n";
 constexpr char msg_encode[] = "Image encode error\n";
-constexpr char msg_not_xml[] = "Warn line %lld not valid XML!\n";
-constexpr char msg_not_utf8[] = "Warn line %lld not UTF-8!\n";
-constexpr char msg_too_wide[] = "Warn line %lld too wide!\n";
 constexpr char msg_not_image[] = "Warn logo is not a BMP, PNG or JPEG file!\n";
 constexpr char msg_utf16[] = "Warn layout is UTF-16, not UTF-8!\n";
 constexpr char msg_extra_args[] = "Warn too many arguments, no logo!\n";
@@ -86,10 +106,17 @@ constexpr char msg_extra_args[] = "Warn too many arguments, no logo!\n";
 enum exit_status {
     status_ok = 0,
     status_usage = 1,
+    status_option = 2,   // an option the tool does not know
     status_file = 3,     // cannot open an input, receipt exists or cannot be created
     status_io = 4,       // read or write error once the receipt exists
     status_encode = 5,   // the logo could not be encoded
+    status_warned = 6,   // --strict, and a warning was printed
 };
+
+// The project's version, from the build.
+#ifndef GEN_XML_VERSION
+#define GEN_XML_VERSION "unreleased"
+#endif
 
 /* ---------------------------------------------------------------- helpers */
 
@@ -113,9 +140,20 @@ static int fail(int status, const char *format, const char *path, receipt_out *o
     return status;
 }
 
+// Warnings printed by this run, for --strict. Set to 0 as a run starts, so
+// that a process may run more than once (the designer in a browser does).
+static long long warnings_printed;
+
+static void warn(const char *message)
+{
+    std::fputs(message, stderr);
+    ++warnings_printed;
+}
+
 static void warn_long_line(long long read_number)
 {
     std::fprintf(stderr, msg_long_line, read_number);
+    ++warnings_printed;
 }
 
 // Open an input file and make sure it can be read as a file: a directory
@@ -149,19 +187,50 @@ static int run(int argc, char **argv)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
 
-    // 1. Arguments: receipt and layout, and a logo only when exactly three
-    //    paths are given; a fourth path turns the logo off, which is
-    //    worth a warning: it is mostly a logo path with an unquoted space.
-    if (argc < 3) {
-        std::printf(msg_usage, argc > 0 && argv[0] != nullptr ? argv[0] : "gen_xml");
+    // 1. Options, then the paths: receipt and layout, and a logo only when
+    //    exactly three paths are given; a fourth path turns the logo off,
+    //    which is worth a warning: it is mostly a logo path with an
+    //    unquoted space. Options stand before the first path ("-" alone is
+    //    a path, "--" ends them), so any path may begin with "-".
+    warnings_printed = 0;
+    const char *program = argc > 0 && argv[0] != nullptr ? argv[0] : "gen_xml";
+    bool strict = false;
+    int first = 1;
+    for (; first < argc; ++first) {
+        const char *arg = argv[first];
+        if (arg[0] != '-' || arg[1] == '\0')
+            break;
+        if (std::strcmp(arg, "--") == 0) {
+            ++first;
+            break;
+        }
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::printf(msg_usage, program);
+            std::fputs(msg_help, stdout);
+            return status_ok;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            std::printf(msg_version, GEN_XML_VERSION);
+            return status_ok;
+        }
+        if (std::strcmp(arg, "--strict") != 0) {
+            std::fprintf(stderr, msg_unknown_option, arg);
+            std::fprintf(stderr, msg_usage, program);
+            return status_option;
+        }
+        strict = true;
+    }
+    const int paths = argc - first;
+    if (paths < 2) {
+        std::printf(msg_usage, program);
         return status_usage;
     }
-    if (argc > 4)
-        std::fputs(msg_extra_args, stderr);
-    const bool has_image = argc == 4;
-    const char *receipt_path = argv[1];
-    const char *layout_path = argv[2];
-    const char *logo_path = has_image ? argv[3] : nullptr;
+    if (paths > 3)
+        warn(msg_extra_args);
+    const bool has_image = paths == 3;
+    const char *receipt_path = argv[first];
+    const char *layout_path = argv[first + 1];
+    const char *logo_path = has_image ? argv[first + 2] : nullptr;
 
     // 2. Inputs first, so that a bad input never leaves a receipt behind.
     file_ptr layout = open_input(layout_path, "r", true);
@@ -192,7 +261,7 @@ static int run(int argc, char **argv)
     static char line_buffer[line_buffer_size];
     layout_attach(&lf, layout.get());
     if (layout_is_utf16(&lf))
-        std::fputs(msg_utf16, stderr);   // and the run goes on, byte for byte as ever
+        warn(msg_utf16);   // and the run goes on, byte for byte as ever
     const long long line_count = layout_count(&lf, warn_long_line);
     if (line_count < 0)
         return fail(status_io, msg_read, layout_path, &out);
@@ -218,14 +287,16 @@ static int run(int argc, char **argv)
     if (out.failed)
         return fail(status_io, msg_write, receipt_path);
     if (has_image && type == logo_type::other)
-        std::fputs(msg_not_image, stderr);   // embedded all the same, as a BMP
+        warn(msg_not_image);   // embedded all the same, as a BMP
 
     // 6. Writing pass: one text element per non-empty field, an empty line
     //    for a blank row, every row 30 units below the last. What can never
     //    be markup or a reference (a bare '&' or '<') is escaped. A row that
-    //    will still not work is written all the same, with one warning for
-    //    its read: for text that would break the receipt's XML, else for
-    //    text that does not fit the paper.
+    //    will still not work, or not as the shop meant, is written all the
+    //    same, and its warnings say where in the layout it is, what is
+    //    wrong and what to write instead.
+    layout_place place;
+    place_start(&place, layout_path);
     long long read_number = 0;
     do {
         layout_row row;
@@ -235,27 +306,17 @@ static int run(int argc, char **argv)
         ++read_number;
         if (len > line_warn_above)
             warn_long_line(read_number);
-        // A NUL byte (UTF-16, binary data) cuts the row short; text that is
-        // not UTF-8, or otherwise no XML, breaks the receipt.
-        text_fault fault = row.has_nul ? text_fault::not_xml : text_fault::none;
-        bool fits = true;
+        row_text written;
+        const row_text *w = nullptr;
         if (len == 0) {
             write_blank(&out);
         } else {
-            row_text written;
             write_row(&out, row.field, row.len, &element_number, baseline, &written);
-            const text_fault text = row_fault(&written);
-            if (text > fault)
-                fault = text;
-            if (fault == text_fault::none)
-                fits = row_fits(&written);
+            w = &written;
         }
-        if (fault == text_fault::not_utf8)
-            std::fprintf(stderr, msg_not_utf8, read_number);
-        else if (fault == text_fault::not_xml)
-            std::fprintf(stderr, msg_not_xml, read_number);
-        else if (!fits)
-            std::fprintf(stderr, msg_too_wide, read_number);
+        if (row_needs_look(&row, w))
+            warnings_printed += warn_row(stderr, read_number, &place, &row, w);
+        place_next(&place, &row);
         baseline += row_pitch;
         if (out.failed)
             return fail(status_io, msg_write, receipt_path);
@@ -267,7 +328,7 @@ static int run(int argc, char **argv)
     receipt.release();   // receipt_close closes the stream itself
     if (receipt_close(&out) != 0)
         return fail(status_io, msg_write, receipt_path);
-    return status_ok;
+    return strict && warnings_printed > 0 ? status_warned : status_ok;
 }
 
 /* ------------------------------------------------------------ entry point */

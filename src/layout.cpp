@@ -164,8 +164,9 @@ static bool is_blank(char c)
 // Trim `s` (n bytes before its NUL) in place and return its new length.
 // Trailing blanks become NUL bytes; leading blanks go up to the first TAB
 // when keep_tab is set (a leading TAB moves text to the centre column), or
-// all of them when it is not, and the rest moves to the start.
-static std::size_t strip(char *s, std::size_t n, bool keep_tab)
+// all of them when it is not, and the rest moves to the start. *removed
+// (unless null) is the number of leading blanks that went.
+static std::size_t strip(char *s, std::size_t n, bool keep_tab, std::size_t *removed = nullptr)
 {
     while (n > 0 && is_blank(s[n - 1]))
         s[--n] = '\0';
@@ -176,6 +177,8 @@ static std::size_t strip(char *s, std::size_t n, bool keep_tab)
         std::memmove(s, s + lead, n - lead + 1);
         n -= lead;
     }
+    if (removed != nullptr)
+        *removed = lead;
     return n;
 }
 
@@ -219,8 +222,10 @@ void split_fields(char *line, std::size_t len, layout_row *row)
         }
     }
     for (int c = 0; c < column_count; ++c) {
+        std::size_t lead = 0;
         row->field[c] = start[c];
-        row->len[c] = start[c] != nullptr ? strip(start[c], n[c], false) : 0;
+        row->len[c] = start[c] != nullptr ? strip(start[c], n[c], false, &lead) : 0;
+        row->at[c] = start[c] != nullptr ? static_cast<std::size_t>(start[c] - line) + lead : 0;
     }
 }
 
@@ -246,23 +251,35 @@ int layout_next_row(layout_file *lf, char line[line_buffer_size], layout_row *ro
         stored = static_cast<std::size_t>(feed - s);
         lf->pos += static_cast<int>(stored) + 1;
         n = lf->has_nul ? std::strlen(s) : stored;
+        row->ends_line = true;
     } else {
         const int got = layout_read(lf, line);
         if (got < 0)
             return -1;
         s = line;
         stored = static_cast<std::size_t>(got);
+        row->ends_line = got > 0 && line[got - 1] == '\n';
+        if (row->ends_line)
+            line[--stored] = '\0';   // the line feed, left out as above
         n = std::strlen(s);
     }
     // A read is taken as a C string: a NUL byte ends its text.
+    row->stored = stored;
     row->has_nul = n != stored;
-    n = strip(s, n, true);
-    for (int c = 0; c < column_count; ++c) {
-        row->field[c] = nullptr;
-        row->len[c] = 0;
-    }
-    if (n == 0)
+    row->nul_at = n;
+    std::size_t lead;
+    n = strip(s, n, true, &lead);
+    if (n == 0) {
+        for (int c = 0; c < column_count; ++c) {
+            row->field[c] = nullptr;
+            row->len[c] = 0;
+            row->at[c] = 0;
+        }
         return 0;
+    }
     split_fields(s, n, row);
+    if (lead > 0)
+        for (std::size_t &at : row->at)
+            at += lead;
     return static_cast<int>(n);
 }

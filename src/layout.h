@@ -45,16 +45,22 @@
 //   fields in `row`, each trimmed as str_strip() does, with their lengths.
 //   The left field always exists; an absent centre or right field is null
 //   (length 0). The right field keeps any further TABs inside it. The fields
-//   are pieces of `line`.
+//   are pieces of `line`; row->at[c] is where field c's text began in `line`
+//   before trimming moved it (a byte offset).
 //
 //   Rows. layout_next_row(lf, line, row) is what the writing pass calls for
 //   each read: it takes the read, as a C string (a NUL byte ends its text),
 //   trims it with str_strip_t and, unless it is empty, splits it. It returns
 //   the trimmed line's length (0 for a blank row, whose fields are then
 //   null), or -1 on a read error; row->has_nul tells whether the read held
-//   a NUL byte. A read that ends with its line feed inside the read-ahead is
-//   trimmed and split where it lies; any other read is copied into `line`
-//   first. Either way the fields stay valid until the next call.
+//   a NUL byte, and row->nul_at where the first one stood. row->at[c] is
+//   the byte offset in the read (as read, before any trimming) where field
+//   c's text begins, row->stored the read's length without its line feed,
+//   row->ends_line whether a line feed ended it: the messages about a row
+//   name the place in the file from these. A read that ends with its line
+//   feed inside the read-ahead is trimmed and split where it lies; any other
+//   read is copied into `line` first. Either way the fields stay valid until
+//   the next call.
 
 #ifndef GEN_XML_LAYOUT_H
 #define GEN_XML_LAYOUT_H
@@ -96,11 +102,17 @@ struct layout_file {
 enum class column { left, centre, right };
 constexpr int column_count = 3;
 
-// One row of the writing pass: its fields (null when absent) and their
-// lengths, and whether its read held a NUL byte.
+// One row of the writing pass: its fields (null when absent), their
+// lengths and where they began in the read, and the read itself: its
+// length, whether a line feed ended it and whether (and where) it held a
+// NUL byte.
 struct layout_row {
     char *field[column_count];
     std::size_t len[column_count];
+    std::size_t at[column_count];
+    std::size_t stored;
+    std::size_t nul_at;
+    bool ends_line;
     bool has_nul;
 };
 

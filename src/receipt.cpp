@@ -18,26 +18,11 @@ constexpr auto field_name_lengths = [] {
     return t;
 }();
 
-// The shortest and the longest name: most texts (prices, labels) are
-// already too short or too long to be a name.
-constexpr std::size_t shortest_name = [] {
-    std::size_t m = field_name_lengths.of[0];
-    for (std::size_t len : field_name_lengths.of)
-        m = len < m ? len : m;
-    return m;
-}();
-constexpr std::size_t longest_name = [] {
-    std::size_t m = 0;
-    for (std::size_t len : field_name_lengths.of)
-        m = len > m ? len : m;
-    return m;
-}();
-
 // Whether the n bytes at s are exactly one of the field names: the lengths
 // first, then the bytes of a name of the same length.
 static bool is_field_name(const char *s, std::size_t n)
 {
-    if (n < shortest_name || n > longest_name)
+    if (n < shortest_field_name || n > longest_field_name)
         return false;
     for (std::size_t i = 0; i < std::size(field_names); ++i)
         if (field_name_lengths.of[i] == n && std::memcmp(s, field_names[i], n) == 0)
@@ -324,10 +309,10 @@ static inline char *put_element(char *p, int col, const char *text, std::size_t 
     p = put_piece(p, t, t.hole[1] + number_hole_len, t.size);
     // A field name is plain and is not measured: it is only copied.
     long long width = 0;
+    unsigned doubled = 0;   // spaces right after a space
     if (tag) {
         std::memcpy(p, text, n);
     } else {
-        unsigned doubled = 0;   // spaces right after a space
         for (std::size_t i = 0; i < n; ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
             p[i] = static_cast<char>(c);
@@ -342,6 +327,7 @@ static inline char *put_element(char *p, int col, const char *text, std::size_t 
     w->text[col] = p;
     w->len[col] = n;
     w->tag[col] = tag;
+    w->spaced[col] = doubled != 0;
     w->width[col] = width;
     p += n;
     std::memcpy(p, text2, std::size(text2) - 1);
@@ -359,6 +345,7 @@ static inline char *put_column(char *p, int col, const char *const field[column_
         w->text[col] = nullptr;
         w->len[col] = 0;
         w->tag[col] = false;
+        w->spaced[col] = false;
         w->width[col] = 0;
         return p;
     }
@@ -407,50 +394,4 @@ int receipt_close(receipt_out *out)
         out->failed = true;
     out->stream = nullptr;
     return out->failed ? -1 : 0;
-}
-
-/* ----------------------------------------------------------- row checks */
-
-text_fault row_fault_closely(const row_text *w)
-{
-    text_fault worst = text_fault::none;
-    for (int col = 0; col < column_count; ++col) {
-        if (w->text[col] == nullptr || w->width[col] >= 0)
-            continue;   // no element, or nothing but plain bytes
-        const text_fault f = text_check(w->text[col], w->len[col]);
-        if (f > worst)
-            worst = f;
-    }
-    return worst;
-}
-
-// A left text runs from its x to the right, a centre text half its width
-// to each side of its x, a right text from its x to the left. Each must
-// stay on the paper, and two texts of a row must not meet; the centre's
-// half width is kept whole by doubling the other sides.
-bool row_fits_exactly(const row_text *w)
-{
-    long long width[column_count];
-    bool has[column_count];
-    for (int col = 0; col < column_count; ++col) {
-        has[col] = w->text[col] != nullptr && !w->tag[col];
-        width[col] = !has[col]            ? 0
-                     : w->width[col] >= 0 ? w->width[col]
-                                          : text_width(w->text[col], w->len[col]);
-    }
-    const long long L = width[0], C = width[1], R = width[2];
-    const long long xl = column_x[0], xc = column_x[1], xr = column_x[2];
-    if (has[0] && wider(L, paper_width - xl))
-        return false;
-    if (has[1] && (wider(C, 2 * xc) || wider(C, 2 * (paper_width - xc))))
-        return false;
-    if (has[2] && wider(R, xr))
-        return false;
-    if (has[0] && has[1] && wider(2 * L + C, 2 * (xc - xl)))
-        return false;
-    if (has[1] && has[2] && wider(C + 2 * R, 2 * (xr - xc)))
-        return false;
-    if (has[0] && has[2] && wider(L + R, xr - xl))
-        return false;
-    return true;
 }

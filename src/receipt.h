@@ -31,22 +31,16 @@
 //   `written` is null, it tells what went into each column's element (see
 //   row_text), for the checks below.
 //
-//   Checks of a written row. row_fault(w) is the worst text_fault of the
-//   texts written (see field_text.h). row_fits(w), for a row without a
-//   fault, tells whether its texts fit the paper as printed at 30px: a text
-//   of width W font units is W * 30 / 2048 user units wide. With L, C and R
-//   the widths of the left, centre and right texts that are not fields
-//   (fields are filled in later, so they are not measured), the row does
-//   not fit when L > 576, C > 576 or R > 575 (a text runs off the paper),
-//   or, for two texts that are both measured, when L + C/2 > 288,
-//   C/2 + R > 287 or L + R > 575 (they run into each other). The sums are
-//   compared exactly, in integers.
+//   The checks of a written row, and the warnings about it, are
+//   row_check.h's.
 
 #ifndef GEN_XML_RECEIPT_H
 #define GEN_XML_RECEIPT_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "field_text.h"
 #include "layout.h"
@@ -113,6 +107,21 @@ inline constexpr const char *field_names[] = {
 
 int is_tag(const char *s);
 
+// The lengths of the shortest and the longest field name: most texts
+// (prices, labels) are already too short or too long to be a name.
+constexpr std::size_t shortest_field_name = [] {
+    std::size_t m = std::char_traits<char>::length(field_names[0]);
+    for (const char *name : field_names)
+        m = std::min(m, std::char_traits<char>::length(name));
+    return m;
+}();
+constexpr std::size_t longest_field_name = [] {
+    std::size_t m = 0;
+    for (const char *name : field_names)
+        m = std::max(m, std::char_traits<char>::length(name));
+    return m;
+}();
+
 /* --------------------------------------------------------------- geometry */
 
 constexpr long long paper_width = 576;
@@ -152,11 +161,13 @@ void receipt_attach(receipt_out *out, std::FILE *stream);
 // null when the column has no element), whether it is a field, and the
 // text's printed width in font units when every byte of it was plain (see
 // plain_advance), else -1: such text needs a closer look. A field, and a
-// column without an element, have width 0: they are not measured.
+// column without an element, have width 0: they are not measured. `spaced`
+// tells whether the text holds two spaces in a row.
 struct row_text {
     const char *text[column_count];
     std::size_t len[column_count];
     bool tag[column_count];
+    bool spaced[column_count];
     long long width[column_count];
 };
 
@@ -169,40 +180,5 @@ void write_footer(receipt_out *out, long long baseline);
 void write_bytes(receipt_out *out, const char *bytes, std::size_t n);
 int receipt_flush(receipt_out *out);
 int receipt_close(receipt_out *out);
-
-/* --------------------------------------------------------- row checks */
-
-// Most rows are plain text far narrower than the paper; they are settled
-// here, inline, and only the others are looked at closely.
-text_fault row_fault_closely(const row_text *w);
-bool row_fits_exactly(const row_text *w);
-
-inline bool row_is_plain(const row_text *w)
-{
-    return w->width[0] >= 0 && w->width[1] >= 0 && w->width[2] >= 0;
-}
-
-inline text_fault row_fault(const row_text *w)
-{
-    return row_is_plain(w) ? text_fault::none : row_fault_closely(w);
-}
-
-// Whether `fu` font units, printed at the rows' font size, are wider than
-// `units` user units: fu * 30 / 2048 > units, in integers.
-constexpr bool wider(long long fu, long long units)
-{
-    return fu * font_size > units * font_em;
-}
-
-// When twice the row's widths together (a field and an absent column count
-// 0) fit the narrowest room there is, the right text's beside the centre,
-// every limit holds.
-inline bool row_fits(const row_text *w)
-{
-    const long long sum = w->width[0] + w->width[1] + w->width[2];
-    if (row_is_plain(w) && !wider(2 * sum, 2 * (column_x[2] - column_x[1])))
-        return true;
-    return row_fits_exactly(w);
-}
 
 #endif

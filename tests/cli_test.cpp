@@ -14,6 +14,7 @@
 #include "base64.h"
 #include "expect.h"
 #include "run_tool.h"
+#include "warnings.h"
 
 namespace {
 
@@ -82,8 +83,9 @@ TEST(Layout, RowsColumnsAndIds)
         {"leading TAB: centre", "\thello\n", 2, C(1, 30, "hello") + "\n"},
         {"two leading TABs: right", "\t\thello\n", 2, R(1, 30, "hello") + "\n"},
         {"text, two TABs, text: no centre element", "a\t\tb", 1, L(1, 30, "a") + R(2, 30, "b")},
-        {"further TABs stay in the right field", "a\tb\tc\td", 1,
-         L(1, 30, "a") + C(2, 30, "b") + R(3, 30, "c\td")},
+        {"further TABs stay in the right field (and are warned)", "a\tb\tc\td", 1,
+         L(1, 30, "a") + C(2, 30, "b") + R(3, 30, "c\td"),
+         "Warn line 1 more than three columns!\n"},
         {"spaces before a leading TAB go", "   \tx", 1, C(1, 30, "x")},
         {"spaces around fields go", "  a  \t  b  \t  c  ", 1,
          L(1, 30, "a") + C(2, 30, "b") + R(3, 30, "c")},
@@ -96,11 +98,12 @@ TEST(Layout, RowsColumnsAndIds)
          L(1, 30, "\xA0x\xA0"), "Warn line 1 not UTF-8!\n"},
         {"markup and references are copied unchanged (markup warned)", "&amp; <b>\t&#169;", 1,
          L(1, 30, "&amp; <b>") + C(2, 30, "&#169;"), "Warn line 1 not valid XML!\n"},
-        {"field names get tag ids, near misses do not",
+        {"field names get tag ids, near misses do not (and are warned)",
          "logged_user_name\tCharge_value\treceipt_id \nTotal charge_value\t\tcharge_value", 2,
          L(1, 30, "logged_user_name", "tag") + C(2, 30, "Charge_value") +
              R(3, 30, "receipt_id", "tag") + L(4, 60, "Total charge_value") +
-             R(5, 60, "charge_value", "tag")},
+             R(5, 60, "charge_value", "tag"),
+         "Warn line 1 not a field name!\nWarn line 2 not a field name!\n"},
         {"ids run on across rows and blank rows", "a\tb\tc\n\nd\n", 4,
          L(1, 30, "a") + C(2, 30, "b") + R(3, 30, "c") + "\n" + L(4, 90, "d") + "\n"},
     };
@@ -109,7 +112,7 @@ TEST(Layout, RowsColumnsAndIds)
         layout_run lr = run_layout(c.layout);
         EXPECT_EQ(lr.r.status, 0);
         EXPECT_EQ(lr.r.out, "");
-        EXPECT_EQ(lr.r.err, c.err);
+        EXPECT_EQ(first_lines(lr.r.err, "l.txt"), c.err);
         const long long height = 30 * (c.line_count + 2);
         EXPECT_EQ(lr.receipt, expect_prologue(height) + c.rows + expect_footer(height));
     }
@@ -125,7 +128,7 @@ TEST(Layout, LongLinesBecomeSeveralRowsWithNumberedWarnings)
         const std::string x998(998, 'x');
         layout_run lr = run_layout("a\n" + x998 + "\n");
         EXPECT_EQ(lr.r.status, 0);
-        EXPECT_EQ(lr.r.err, "Warn line 2 too long!\nWarn line 2 too wide!\n");
+        EXPECT_EQ(first_lines(lr.r.err, "l.txt"), "Warn line 2 too long!\nWarn line 2 too wide!\n");
         EXPECT_EQ(lr.receipt, expect_prologue(150) + expect_text('l', "text", 1, 30, "a") +
                                   expect_text('l', "text", 2, 60, x998) + "\n" +
                                   expect_footer(150));
@@ -135,7 +138,7 @@ TEST(Layout, LongLinesBecomeSeveralRowsWithNumberedWarnings)
         const std::string padded = "  " + std::string(996, 'y') + " ";
         layout_run lr = run_layout(padded + "z");
         EXPECT_EQ(lr.r.status, 0);
-        EXPECT_EQ(lr.r.err, "Warn line 1 too long!\nWarn line 1 too wide!\n");
+        EXPECT_EQ(first_lines(lr.r.err, "l.txt"), "Warn line 1 too long!\nWarn line 1 too wide!\n");
         EXPECT_EQ(lr.receipt, expect_prologue(120) +
                                   expect_text('l', "text", 1, 30, std::string(996, 'y')) +
                                   expect_text('l', "text", 2, 60, "z") + expect_footer(120));
@@ -144,7 +147,7 @@ TEST(Layout, LongLinesBecomeSeveralRowsWithNumberedWarnings)
         SCOPED_TRACE("exactly 999 bytes and no line feed: one more, empty read");
         layout_run lr = run_layout(x999);
         EXPECT_EQ(lr.r.status, 0);
-        EXPECT_EQ(lr.r.err,
+        EXPECT_EQ(first_lines(lr.r.err, "l.txt"),
                   "Warn line 1 too long!\nWarn line 1 too long!\nWarn line 1 too wide!\n");
         EXPECT_EQ(lr.receipt, expect_prologue(120) + expect_text('l', "text", 1, 30, x999) + "\n" +
                                   expect_footer(120));

@@ -29,6 +29,7 @@
 #include "compare.h"
 #include "expect.h"
 #include "run_tool.h"
+#include "warnings.h"
 
 namespace {
 
@@ -531,8 +532,8 @@ TEST(Fault, WriteFailureEndsTheWritingPassAtOnce)
     ASSERT_GE(r.err.size(), warnings.size() + failure.size()) << r.err.substr(0, 200);
     EXPECT_EQ(r.err.substr(0, warnings.size()), warnings);
     EXPECT_EQ(r.err.substr(r.err.size() - failure.size()), failure);
-    const std::string second =
-        r.err.substr(warnings.size(), r.err.size() - warnings.size() - failure.size());
+    const std::string second = first_lines(
+        r.err.substr(warnings.size(), r.err.size() - warnings.size() - failure.size()), "l.txt");
     const std::size_t warned =
         static_cast<std::size_t>(std::count(second.begin(), second.end(), '\n'));
     std::string expected_second;
@@ -616,7 +617,7 @@ TEST(Fault, ControlAndHighBytesInTheLayoutAndRandomLogo)
     for (int read : {1, 2, 7, 8, 11, 12, 14, 15, 17})
         warnings += "Warn line " + std::to_string(read) +
                     (read == 7 || read == 11 ? " not UTF-8!\n" : " not valid XML!\n");
-    EXPECT_EQ(r.err, warnings);
+    EXPECT_EQ(first_lines(r.err, "l.txt"), warnings);
     EXPECT_TRUE(same_bytes(read_file(d / "r.svg"), expected));
     EXPECT_TRUE(same_bytes(read_file(d / "l.txt"), layout));
     EXPECT_TRUE(same_bytes(read_file(d / "logo.bmp"), logo));
@@ -670,16 +671,16 @@ TEST(Fault, RandomLayoutBytesKeepTheReceiptsStructure)
     ASSERT_EQ(r.err.substr(0, counting.size()), counting);
     std::size_t next = 0;
     std::size_t writing = 0;
-    for (std::size_t at = counting.size(); at < r.err.size();) {
-        const std::size_t nl = r.err.find('\n', at);
+    const std::string rest = first_lines(r.err.substr(counting.size()), "l.txt");
+    for (std::size_t at = 0; at < rest.size();) {
+        const std::size_t nl = rest.find('\n', at);
         ASSERT_NE(nl, std::string::npos);
-        const std::string w = r.err.substr(at, nl + 1 - at);
+        const std::string w = rest.substr(at, nl + 1 - at);
         at = nl + 1;
-        // Such bytes are seldom UTF-8 or XML text, and rows of them may be too wide;
-        // those warnings are not counted here.
-        if (w.find(" not valid XML!\n") != std::string::npos ||
-            w.find(" not UTF-8!\n") != std::string::npos ||
-            w.find(" too wide!\n") != std::string::npos)
+        // Such bytes are seldom UTF-8 or XML text, and rows of them may be
+        // too wide or hold a fourth column; those warnings are not counted
+        // here.
+        if (is_row_warning(w))
             continue;
         while (next < long_reads.size() && long_reads[next] != w)
             ++next;

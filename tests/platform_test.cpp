@@ -13,6 +13,7 @@
 
 #include "expect.h"
 #include "spawn_tool.h"
+#include "warnings.h"
 
 namespace fs = std::filesystem;
 
@@ -196,6 +197,19 @@ TEST(Messages, EveryMessageAndStatus)
          "",
          "Could not create file: nodir/r.svg\n",
          false},
+        {"the version",
+         {"--version", "r.svg", "l.txt"},
+         0,
+         std::string("gen_xml ") + GEN_XML_PROJECT_VERSION + "\n",
+         "",
+         false},
+        {"an unknown option",
+         {"-x", "r.svg", "l.txt"},
+         2,
+         "",
+         "Unknown option: -x\n" + usage,
+         false},
+        {"--strict and no warning", {"--strict", "r.svg", "l.txt"}, 0, "", "", true},
     };
     for (const message_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,7 +317,7 @@ TEST(Messages, FourOrMorePathsAreWarnedFirstAndGiveNoLogo)
         const spawn_result r = gen_xml(c.args, d);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, text_mode(c.err));
+        EXPECT_EQ(first_lines(r.err, "l.txt"), text_mode(c.err));
         EXPECT_EQ(read_bytes(d / "old.svg"), "keep me\n");
         if (c.receipt.empty()) {
             EXPECT_FALSE(fs::exists(d / "r.svg"));
@@ -323,14 +337,36 @@ TEST(Messages, LongLineWarningsInBothPasses)
     write_bytes(d / "l.txt", std::string(2000, 'x') + "\n");
     const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, text_mode("Warn line 1 too long!\nWarn line 2 too long!\n"
-                               "Warn line 1 too long!\nWarn line 1 too wide!\n"
-                               "Warn line 2 too long!\nWarn line 2 too wide!\n"));
+    EXPECT_EQ(first_lines(r.err, "l.txt"),
+              text_mode("Warn line 1 too long!\nWarn line 2 too long!\n"
+                        "Warn line 1 too long!\nWarn line 1 too wide!\n"
+                        "Warn line 2 too long!\nWarn line 2 too wide!\n"));
     EXPECT_EQ(read_bytes(d / "r.svg"),
               text_mode(expect_prologue(180) +
                         expect_text('l', "text", 1, 30, std::string(999, 'x')) +
                         expect_text('l', "text", 2, 60, std::string(999, 'x')) +
                         expect_text('l', "text", 3, 90, "xx") + "\n" + expect_footer(180)));
+}
+
+// A row warning's second line names the place as the file has it, CR LF
+// line ends or not, and --strict turns the warnings into status 6.
+TEST(Messages, RowWarningsSayWhereAndStrictFailsThem)
+{
+    scratch d;
+    write_bytes(d / "l.txt", "ok\r\n4 &nbsp;EUR\r\nCaf\xC3\xA9\tNo.\treciept_id\r\n");
+    const std::string err =
+        "Warn line 2 not valid XML!\n"
+        "l.txt:2:3: \"&nbsp;\" is not defined in a receipt: write \"&#160;\" instead\n"
+        "Warn line 3 not a field name!\n"
+        "l.txt:3:10: \"reciept_id\" looks like the field name \"receipt_id\", but prints as it "
+        "stands: write \"receipt_id\", spelled exactly so, alone in its column\n";
+    const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, text_mode(err));
+    const spawn_result strict = gen_xml({"--strict", "s.svg", "l.txt"}, d);
+    EXPECT_EQ(strict.status, 6);
+    EXPECT_EQ(strict.err, text_mode(err));
+    EXPECT_EQ(read_bytes(d / "s.svg"), read_bytes(d / "r.svg"));
 }
 
 /* ------------------------------------------------------ text-mode reading */
@@ -346,8 +382,9 @@ TEST(TextMode, ReadsCountBytesAfterLineEndTranslation)
     write_bytes(d / "l.txt", std::string(997, 'y') + "\r\n");
     const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, text_mode(windows ? "Warn line 1 too wide!\n"
-                                       : "Warn line 1 too long!\nWarn line 1 too wide!\n"));
+    EXPECT_EQ(first_lines(r.err, "l.txt"),
+              text_mode(windows ? "Warn line 1 too wide!\n"
+                                : "Warn line 1 too long!\nWarn line 1 too wide!\n"));
     EXPECT_EQ(read_bytes(d / "r.svg"),
               text_mode(expect_prologue(120) +
                         expect_text('l', "text", 1, 30, std::string(997, 'y')) + "\n" +
@@ -366,7 +403,7 @@ TEST(TextMode, CtrlZInTheLayout)
     const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
     EXPECT_EQ(r.status, 0);
     // Where it is read, the control character makes the row no XML text.
-    EXPECT_EQ(r.err, windows ? "" : "Warn line 1 not valid XML!\n");
+    EXPECT_EQ(first_lines(r.err, "l.txt"), windows ? "" : "Warn line 1 not valid XML!\n");
     const std::string expected =
         windows ? expect_prologue(90) + expect_text('l', "text", 1, 30, "A") + expect_footer(90)
                 : expect_prologue(150) +
@@ -403,8 +440,9 @@ TEST(TextMode, Utf16LayoutIsNamed)
         write_bytes(d / "l.txt", c.layout);
         const spawn_result r = gen_xml({"r.svg", "l.txt"}, d);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, text_mode("Warn layout is UTF-16, not UTF-8!\n"
-                                   "Warn line 1 not UTF-8!\nWarn line 2 not valid XML!\n"));
+        EXPECT_EQ(first_lines(r.err, "l.txt"),
+                  text_mode("Warn layout is UTF-16, not UTF-8!\n"
+                            "Warn line 1 not UTF-8!\nWarn line 2 not valid XML!\n"));
         EXPECT_EQ(read_bytes(d / "r.svg"),
                   text_mode(expect_prologue(120) + expect_text('l', "text", 1, 30, c.first_row) +
                             "\n" + expect_footer(120)));

@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "expect.h"
 #include "read_ahead.h"
 #include "run_tool.h"
+#include "warnings.h"
 
 namespace {
 
@@ -82,6 +85,13 @@ void add_read(layout_plan &p, const std::string &bytes, const std::vector<elemen
         p.writing_warnings += "Warn line " + std::to_string(number) + " " + bad_text + "!\n";
     else if (!elements.empty() && elements[0].text.size() >= 100)
         p.writing_warnings += "Warn line " + std::to_string(number) + " too wide!\n";
+}
+
+// A warning of the writing pass for the read laid down last, after those
+// add_read gave it.
+void add_warning(layout_plan &p, const std::string &what)
+{
+    p.writing_warnings += "Warn line " + std::to_string(p.read_sizes.size()) + " " + what + "!\n";
 }
 
 // A row of plain text (no blanks at its ends, no TAB) and its line feed.
@@ -335,6 +345,7 @@ std::vector<edge_case> edge_cases()
                          add_read(p, bom + "receipt_id\n", {{'l', "tag", "receipt_id"}});
                          pad_to(p, next_end(p, 0));
                          add_read(p, bom + "receipt_id\n", {{'l', "text", bom + "receipt_id"}});
+                         add_warning(p, "not a field name");   // among other text: the mark
                          pad_to(p, next_end(p, 0));
                          add_read(p, bom + "\tcharge_value\n",
                                   {{'l', "text", bom}, {'c', "tag", "charge_value"}});
@@ -356,6 +367,7 @@ std::vector<edge_case> edge_cases()
              for (const std::size_t cut : cuts) {
                  pad_to(p, next_end(p, cut) - cut);
                  add_read(p, row, elements);
+                 add_warning(p, "more than three columns");
              }
              add_final_empty_read(p);
          }});
@@ -390,8 +402,30 @@ TEST_P(ReadAhead, ReceiptAndWarningsAsLaidDown)
     const tool_result r = run_tool({"r.svg", "l.txt"}, d.path);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, p.counting_warnings + p.writing_warnings);
+    EXPECT_EQ(first_lines(r.err, "l.txt"), p.counting_warnings + p.writing_warnings);
     EXPECT_TRUE(same_bytes(read_file(d / "r.svg"), expected));
+
+    // Each row warning's second line names the file's line its read began
+    // in: one more than the line feeds before the read.
+    std::vector<long long> line_of_read{0};
+    std::size_t at = 0;
+    long long line = 1;
+    for (std::size_t size : p.read_sizes) {
+        line_of_read.push_back(line);
+        line += std::count(p.layout.begin() + static_cast<std::ptrdiff_t>(at),
+                           p.layout.begin() + static_cast<std::ptrdiff_t>(at + size), '\n');
+        at += size;
+    }
+    std::istringstream lines(r.err);
+    for (std::string warning, place; std::getline(lines, warning);) {
+        if (!is_row_warning(warning + "\n"))
+            continue;
+        const long long read = std::stoll(warning.substr(std::strlen("Warn line ")));
+        ASSERT_TRUE(std::getline(lines, place));
+        EXPECT_EQ(place.substr(0, place.find(':', 6) + 1),
+                  "l.txt:" + std::to_string(line_of_read.at(static_cast<std::size_t>(read))) + ":")
+            << warning;
+    }
 }
 
 // The case's name as a test name: its words run together, capitalised.

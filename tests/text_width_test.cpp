@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "receipt.h"
+#include "row_check.h"
 #include "text_bytes.h"
 
 namespace {
@@ -158,7 +159,7 @@ TEST(CharWidth, EdgesOfTheRanges)
 TEST(CharWidth, PlainBytes)
 {
     for (int b = 0; b < 256; ++b) {
-        const bool plain = b >= 0x20 && b < 0x80 && b != '&' && b != '<' && b != ']';
+        const bool plain = b >= 0x20 && b < 0x80 && b != '&' && b != '<' && b != ']' && b != '_';
         EXPECT_EQ(plain_advance[b],
                   plain ? static_cast<unsigned>(char_width(static_cast<char32_t>(b)))
                         : static_cast<unsigned>(not_plain_mark))

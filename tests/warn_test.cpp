@@ -12,6 +12,7 @@
 
 #include "expect.h"
 #include "run_tool.h"
+#include "warnings.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void run_layout_cases(const std::vector<layout_case> &cases)
         const tool_result r = run_tool({"r.svg", "l.txt"}, d.path);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(first_lines(r.err, "l.txt"), c.err);
         const long long height = 30 * (c.reads + 2);
         ASSERT_TRUE(file_exists(d / "r.svg"));
         EXPECT_EQ(read_file(d / "r.svg"), expect_prologue(height) + c.rows + expect_footer(height));
@@ -74,8 +75,10 @@ TEST(WarnXml, ValidTextDrawsNoWarning)
          ""},
         {"U+FEFF in the middle of a row", "Total\xEF\xBB\xBFsum\n", 2,
          L(1, 30, "Total\xEF\xBB\xBFsum") + "\n", ""},
-        {"DEL, the C1 range, a CR and TABs inside the right column", "x\x7Fy\t\xC2\x85\ta\tb\rc\n",
-         2, L(1, 30, "x\x7Fy") + C(2, 30, "\xC2\x85") + R(3, 30, "a\tb\rc") + "\n", ""},
+        {"DEL, the C1 range, a CR and TABs inside the right column (a fourth column)",
+         "x\x7Fy\t\xC2\x85\ta\tb\rc\n", 2,
+         L(1, 30, "x\x7Fy") + C(2, 30, "\xC2\x85") + R(3, 30, "a\tb\rc") + "\n",
+         "Warn line 1 more than three columns!\n"},
         {"']]' and '>' without the whole ']]>'", "a]] >\tb]]\t>", 1,
          L(1, 30, "a]] >") + C(2, 30, "b]]") + R(3, 30, ">"), ""},
         {"controls at the ends of a row are blanks, trimmed away", "\x01\x1B ok \x02\n", 2,
@@ -346,16 +349,19 @@ TEST(WarnWide, TextAsDrawnAndFieldsNotMeasured)
     const std::string over = rep('W', 3) + rep('m', 16) + rep('0', 5) + "|";   // 39322
 
     const std::string wide = "Warn line 1 too wide!\n";
+    const std::string spaces = "Warn line 1 spaces print as one!\n";
+    const std::string columns = "Warn line 1 more than three columns!\n";
     run_layout_cases({
-        {"a run of spaces is one space", spaced + "\n", 2, L(1, 30, spaced) + "\n", ""},
+        {"a run of spaces is one space", spaced + "\n", 2, L(1, 30, spaced) + "\n", spaces},
         {"a run of spaces is one space, one unit over", spaced_over + "\n", 2,
-         L(1, 30, spaced_over) + "\n", wide},
+         L(1, 30, spaced_over) + "\n", wide + spaces},
         {"&amp; is one ampersand", ref + "\n", 2, L(1, 30, ref) + "\n", ""},
         {"&#38; is one ampersand, one unit over", ref_over + "\n", 2, L(1, 30, ref_over) + "\n",
          wide},
-        {"TABs inside the right field", "\t\t" + tabbed + "\n", 2, R(1, 30, tabbed) + "\n", ""},
+        {"TABs inside the right field", "\t\t" + tabbed + "\n", 2, R(1, 30, tabbed) + "\n",
+         columns},
         {"TABs inside the right field, one unit over", "\t\t" + tabbed_over + "\n", 2,
-         R(1, 30, tabbed_over) + "\n", wide},
+         R(1, 30, tabbed_over) + "\n", wide + columns},
         {"a field beside a text that fills the paper", fits + "\t\treceipt_id\n", 2,
          L(1, 30, fits) + R(2, 30, "receipt_id", "tag") + "\n", ""},
         {"a field in the centre between two texts", fits + "\tcharge_value\t" + rep('W', 5) + "\n",
@@ -499,8 +505,9 @@ TEST(LayoutByteOrderMark, IsSkippedAtTheStartOfTheFileOnly)
          L(1, 30, a998.substr(1)) + "\n", "Warn line 1 too wide!\n"},
         {"998 bytes and a line feed after the mark: too long when counting", bom + a998 + "\n", 2,
          L(1, 30, a998) + "\n", "Warn line 1 too long!\nWarn line 1 too wide!\n"},
-        {"a mark on the second line is text", "a\n" + bom + "receipt_id\n", 3,
-         L(1, 30, "a") + L(2, 60, bom + "receipt_id") + "\n", ""},
+        {"a mark on the second line is text (so the field name is no field)",
+         "a\n" + bom + "receipt_id\n", 3, L(1, 30, "a") + L(2, 60, bom + "receipt_id") + "\n",
+         "Warn line 2 not a field name!\n"},
         {"a second mark after the first is text", bom + bom + "x", 1, L(1, 30, bom + "x"), ""},
     });
 }
@@ -617,9 +624,9 @@ TEST(WarnLogo, ComesBetweenTheCountingAndTheWritingPasses)
     write_file(d / "logo.gif", "GIF89a");
     const tool_result r = run_tool({"r.svg", "l.txt", "logo.gif"}, d.path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "Warn line 1 too long!\n"
-                     "Warn logo is not a BMP, PNG or JPEG file!\n"
-                     "Warn line 1 too long!\nWarn line 1 not valid XML!\n");
+    EXPECT_EQ(first_lines(r.err, "l.txt"), "Warn line 1 too long!\n"
+                                           "Warn logo is not a BMP, PNG or JPEG file!\n"
+                                           "Warn line 1 too long!\nWarn line 1 not valid XML!\n");
     // Reads: 999 bytes, the line feed, the empty read at the end.
     EXPECT_EQ(read_file(d / "r.svg"), expect_prologue(30 * (3 + 2) + 250) +
                                           expect_logo("R0lGODlh") + L(1, 250, "<" + a998) + "\n\n" +

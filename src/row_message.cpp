@@ -1,0 +1,349 @@
+// row_message.cpp - the warnings about a row: a first line that names the
+// problem, and a second line that says where it is in the layout, quotes
+// the text concerned, and says what to write instead.
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+#include "entity_names.h"
+#include "row_check.h"
+
+/* --------------------------------------------------------------- messages */
+
+// First lines: one per warning, with the read's number.
+constexpr char msg_not_utf8[] = "Warn line %lld not UTF-8!\n";
+constexpr char msg_not_xml[] = "Warn line %lld not valid XML!\n";
+constexpr char msg_too_wide[] = "Warn line %lld too wide!\n";
+constexpr char msg_not_name[] = "Warn line %lld not a field name!\n";
+constexpr char msg_spaces[] = "Warn line %lld spaces print as one!\n";
+constexpr char msg_columns[] = "Warn line %lld more than three columns!\n";
+
+// Second lines: the place, as editors read one, then what is wrong and
+// what to do. %s stands for a quoted text.
+constexpr char where_line[] = "%s:%lld:%lld: ";
+constexpr char why_not_utf8[] = "%s holds %s, which is not UTF-8: save the layout as UTF-8\n";
+constexpr char why_cut[] = "%s is a character cut in two: the line is longer than 998 bytes and "
+                           "was cut inside it; break it into shorter lines\n";
+constexpr char why_entity[] = "%s is not defined in a receipt: write \"&#%lu;\" instead\n";
+constexpr char why_unknown_entity[] = "%s is not defined in a receipt: write the character "
+                                      "itself, or %s to print it as it stands\n";
+constexpr char why_no_char[] = "%s stands for no character XML allows: remove it\n";
+constexpr char why_markup[] = "%s is markup, not text: write %s to print it as it stands\n";
+constexpr char why_control[] = "%s holds U+%04lX, a control character XML does not allow: "
+                               "remove it\n";
+constexpr char why_not_char[] = "%s holds U+%04lX, which XML does not allow: remove it\n";
+constexpr char why_nul[] = "%s is followed by a NUL byte, which XML does not allow and which "
+                           "cuts the row short: remove it\n";
+constexpr char why_nul_alone[] = "a NUL byte stands here, which XML does not allow and which cuts "
+                                 "the row short: remove it\n";
+constexpr char why_off_paper[] = "%s runs %lld units off %s of the paper: shorten it or split it "
+                                 "over two rows\n";
+constexpr char why_meet[] = "%s and %s run %lld units into each other: shorten one, or give "
+                            "each a row of its own\n";
+constexpr char why_name_case[] =
+    "%s is the field name \"%s\" in other letter case, and prints as it "
+    "stands: write \"%s\", exactly so, alone in its column\n";
+constexpr char why_name_near[] = "%s looks like the field name \"%s\", but prints as it stands: "
+                                 "write \"%s\", spelled exactly so, alone in its column\n";
+constexpr char why_name_among[] = "%s holds the field name \"%s\" among other text, where it "
+                                  "prints as it stands: put \"%s\" alone in a column of its own\n";
+constexpr char why_spaces[] = "%s holds %d spaces in a row, which print as one: put a TAB "
+                              "between columns (two before a right column), or one space if one "
+                              "was meant\n";
+constexpr char why_columns[] = "%s holds a TAB, which prints as a space: a row has at most three "
+                               "columns (left, centre, right); join the texts or give one a row "
+                               "of its own\n";
+
+// The edges a text alone runs off, by column.
+constexpr const char *edge_of[column_count] = {"the right edge", "each side", "the left edge"};
+
+/* ---------------------------------------------------------------- quoting */
+
+// Texts are quoted up to this many characters; a longer one shows "..."
+// where it goes on.
+constexpr int quote_chars = 40;
+
+// A quoted text: every character may take four bytes, each written as
+// \xHH, and the quotes and dots around it.
+struct quoted {
+    char text[16 * quote_chars + 16];
+};
+
+static char *append(char *o, std::string_view s)
+{
+    std::memcpy(o, s.data(), s.size());
+    return o + s.size();
+}
+
+static char *append_hex(char *o, unsigned char c)
+{
+    constexpr char digits[] = "0123456789ABCDEF";
+    *o++ = '\\';
+    *o++ = 'x';
+    *o++ = digits[c >> 4];
+    *o++ = digits[c & 15];
+    return o;
+}
+
+// s[from, n) in double quotes, as the layout has it, as far as it can be
+// shown on a terminal: a TAB as \t, other control characters and bytes that
+// are not UTF-8 as \xHH, at most quote_chars characters, with "..." before
+// and after where the text goes on.
+static const char *quote(quoted *q, const char *text, std::size_t n, std::size_t from = 0)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    char *o = q->text;
+    if (from > 0)
+        o = append(o, "...");
+    *o++ = '"';
+    std::size_t i = from;
+    for (int chars = 0; i < n && chars < quote_chars; ++chars) {
+        const unsigned char c = s[i];
+        if (c == '\t') {
+            o = append(o, "\\t");
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            o = append_hex(o, c);
+            ++i;
+        } else if (c < 0x80) {
+            *o++ = static_cast<char>(c);
+            ++i;
+        } else {
+            const text_char ch = next_char(s + i, n - i);
+            // Bytes that are not UTF-8 and the C1 controls, as bytes.
+            const bool as_bytes = ch.fault == text_fault::not_utf8 || ch.code < 0xA0;
+            for (int k = 0; k < ch.len; ++k)
+                o = as_bytes ? append_hex(o, s[i + k]) : (*o++ = static_cast<char>(s[i + k]), o);
+            i += static_cast<std::size_t>(ch.len);
+        }
+    }
+    *o++ = '"';
+    if (i < n)
+        o = append(o, "...");
+    *o = '\0';
+    return q->text;
+}
+
+// Where to start quoting a text to show what lies at byte k: at its start
+// when k is near it, else a few characters before k.
+static std::size_t quote_from(const char *s, std::size_t k)
+{
+    if (k < quote_chars / 2)
+        return 0;
+    std::size_t from = k - quote_chars / 4;
+    while (from < k && (static_cast<unsigned char>(s[from]) & 0xC0) == 0x80)
+        ++from;   // not inside a character
+    return from;
+}
+
+/* ------------------------------------------------------------ text faults */
+
+// The place of byte k of column `col`, as the start of a second line.
+static void say_where(std::FILE *err, const layout_place *p, long long column)
+{
+    std::fprintf(err, where_line, p->path, p->line, column);
+}
+
+static void explain_not_utf8(std::FILE *err, const layout_place *p, const layout_row *row, int col,
+                             std::size_t k)
+{
+    const char *s = row->field[col];
+    const std::size_t n = row->len[col];
+    quoted q;
+    // The rest of a character that the last read cut, or one this read cut.
+    if (row->at[col] == 0 && k < static_cast<std::size_t>(p->owed)) {
+        say_where(err, p, p->column);
+        std::fprintf(err, why_cut, quote(&q, s, std::min(n, static_cast<std::size_t>(p->owed))));
+        return;
+    }
+    say_where(err, p, column_at(p, row, row->at[col] + k));
+    if (cut_at_end(row, col, k)) {
+        std::fprintf(err, why_cut, quote(&q, s, n, k));
+        return;
+    }
+    char bytes[4 * 4 + 1];   // the bytes that are not UTF-8, up to four
+    char *o = bytes;
+    for (std::size_t i = k; i < n && o < bytes + 16;) {
+        const text_char ch = next_char(reinterpret_cast<const unsigned char *>(s) + i, n - i);
+        if (ch.fault != text_fault::not_utf8)
+            break;
+        o = append_hex(o, static_cast<unsigned char>(s[i++]));
+    }
+    *o = '\0';
+    std::fprintf(err, why_not_utf8, quote(&q, s, n, quote_from(s, k)), bytes);
+}
+
+static void explain_not_xml(std::FILE *err, const layout_place *p, const layout_row *row, int col,
+                            std::size_t k, text_char ch)
+{
+    const char *s = row->field[col] + k;   // the piece
+    const std::size_t rest = row->len[col] - k;
+    quoted q, fix;
+    say_where(err, p, column_at(p, row, row->at[col] + k));
+    if (s[0] == '&' && s[1] == '#') {   // a number XML allows no character for
+        std::fprintf(err, why_no_char, quote(&q, s, static_cast<std::size_t>(ch.len)));
+    } else if (s[0] == '&') {   // a name no receipt declares
+        const std::string_view name(s + 1, static_cast<std::size_t>(ch.len) - 2);
+        const char32_t code = entity_code(name);
+        if (code != 0) {
+            std::fprintf(err, why_entity, quote(&q, s, static_cast<std::size_t>(ch.len)),
+                         static_cast<unsigned long>(code));
+        } else {
+            char escaped[quote_chars + 8] = "&amp;";
+            const std::size_t len = std::min(name.size() + 1, std::size(escaped) - 6);
+            std::memcpy(escaped + 5, s + 1, len);
+            std::fprintf(err, why_unknown_entity, quote(&q, s, static_cast<std::size_t>(ch.len)),
+                         quote(&fix, escaped, 5 + len));
+        }
+    } else if (s[0] == '<') {   // markup, up to its '>'
+        const char *close = static_cast<const char *>(std::memchr(s, '>', rest));
+        const std::size_t len = close != nullptr ? static_cast<std::size_t>(close - s) + 1 : rest;
+        char escaped[4 * quote_chars + 8] = "&lt;";
+        const std::size_t tail = std::min(len - 1, std::size(escaped) - 5);
+        std::memcpy(escaped + 4, s + 1, tail);
+        std::fprintf(err, why_markup, quote(&q, s, len), quote(&fix, escaped, 4 + tail));
+    } else {
+        const char *text = row->field[col];
+        const char *why = ch.code < 0x20 ? why_control : why_not_char;
+        std::fprintf(err, why, quote(&q, text, row->len[col], quote_from(text, k)),
+                     static_cast<unsigned long>(ch.code));
+    }
+}
+
+// The second line of a text warning: the first character, left to right,
+// with the fault the warning names; for a row whose text is sound but for
+// a NUL byte, the byte.
+static void explain_fault(std::FILE *err, const layout_place *p, const layout_row *row,
+                          text_fault fault)
+{
+    for (int col = 0; col < column_count; ++col) {
+        if (row->len[col] == 0)
+            continue;
+        text_char ch;
+        const std::size_t k = fault_at(row->field[col], row->len[col], fault, &ch);
+        if (k == row->len[col])
+            continue;
+        if (fault == text_fault::not_utf8)
+            explain_not_utf8(err, p, row, col, k);
+        else
+            explain_not_xml(err, p, row, col, k, ch);
+        return;
+    }
+    // The row's text ends at the NUL byte; quote the column it cut short.
+    int col = column_count - 1;
+    while (col > 0 && row->len[col] == 0)
+        --col;
+    quoted q;
+    say_where(err, p, column_at(p, row, row->nul_at));
+    if (row->len[col] == 0) {
+        std::fputs(why_nul_alone, err);
+        return;
+    }
+    const char *text = row->field[col];
+    std::fprintf(err, why_nul, quote(&q, text, row->len[col], quote_from(text, row->len[col])));
+}
+
+static void explain_misfit(std::FILE *err, const layout_place *p, const layout_row *row, misfit m)
+{
+    quoted qa, qb;
+    say_where(err, p, column_at(p, row, row->at[m.a]));
+    const char *a = quote(&qa, row->field[m.a], row->len[m.a]);
+    if (m.b < 0)
+        std::fprintf(err, why_off_paper, a, m.units, edge_of[m.a]);
+    else
+        std::fprintf(err, why_meet, a, quote(&qb, row->field[m.b], row->len[m.b]), m.units);
+}
+
+/* ------------------------------------------------------------ field names */
+
+static bool warn_name(std::FILE *err, long long read_number, const layout_place *p,
+                      const layout_row *row, const row_text *w)
+{
+    for (int col = 0; col < column_count; ++col) {
+        if (row->len[col] == 0 || w->tag[col])
+            continue;
+        const char *meant = nullptr;
+        std::size_t at = 0;
+        const slip kind = name_slip(row->field[col], row->len[col], &meant, &at);
+        if (kind == slip::none)
+            continue;
+        const char *why = kind == slip::other_case ? why_name_case
+                          : kind == slip::near     ? why_name_near
+                                                   : why_name_among;
+        quoted q;
+        std::fprintf(err, msg_not_name, read_number);
+        say_where(err, p, column_at(p, row, row->at[col] + at));
+        std::fprintf(err, why, quote(&q, row->field[col], row->len[col]), meant, meant);
+        return true;
+    }
+    return false;
+}
+
+/* --------------------------------------------------------- spaces, columns */
+
+static bool warn_spaces(std::FILE *err, long long read_number, const layout_place *p,
+                        const layout_row *row, const row_text *w)
+{
+    for (int col = 0; col < column_count; ++col) {
+        if (!w->spaced[col])
+            continue;
+        const char *s = row->field[col];
+        const char *run = std::strstr(s, "  ");
+        int len = 0;
+        while (run[len] == ' ')
+            ++len;
+        quoted q;
+        std::fprintf(err, msg_spaces, read_number);
+        const auto k = static_cast<std::size_t>(run - s);
+        say_where(err, p, column_at(p, row, row->at[col] + k));
+        std::fprintf(err, why_spaces, quote(&q, s, row->len[col], quote_from(s, k)), len);
+        return true;
+    }
+    return false;
+}
+
+static bool warn_columns(std::FILE *err, long long read_number, const layout_place *p,
+                         const layout_row *row)
+{
+    const char *s = row->field[2];
+    const char *tab =
+        row->len[2] != 0 ? static_cast<const char *>(std::memchr(s, '\t', row->len[2])) : nullptr;
+    if (tab == nullptr)
+        return false;
+    quoted q;
+    std::fprintf(err, msg_columns, read_number);
+    const auto k = static_cast<std::size_t>(tab - s);
+    say_where(err, p, column_at(p, row, row->at[2] + k));
+    std::fprintf(err, why_columns, quote(&q, s, row->len[2], quote_from(s, k)));
+    return true;
+}
+
+/* --------------------------------------------------------------- the row */
+
+int warn_row(std::FILE *err, long long read_number, const layout_place *p, const layout_row *row,
+             const row_text *w)
+{
+    int warnings = 0;
+    text_fault fault = row->has_nul ? text_fault::not_xml : text_fault::none;
+    if (w != nullptr)
+        fault = std::max(fault, row_fault(w));
+    if (fault != text_fault::none) {
+        std::fprintf(err, fault == text_fault::not_utf8 ? msg_not_utf8 : msg_not_xml, read_number);
+        explain_fault(err, p, row, fault);
+        ++warnings;
+    } else if (w != nullptr) {
+        const misfit m = first_misfit(w);
+        if (m.a >= 0) {
+            std::fprintf(err, msg_too_wide, read_number);
+            explain_misfit(err, p, row, m);
+            ++warnings;
+        }
+    }
+    if (w == nullptr)
+        return warnings;
+    warnings += warn_name(err, read_number, p, row, w) ? 1 : 0;
+    warnings += warn_spaces(err, read_number, p, row, w) ? 1 : 0;
+    warnings += warn_columns(err, read_number, p, row) ? 1 : 0;
+    return warnings;
+}

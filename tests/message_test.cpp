@@ -1,0 +1,464 @@
+// message_test.cpp - the built gen_xml, end to end: every warning about a
+// row with its second line (the place in the layout as editors read it,
+// the text concerned, what is wrong and what to write instead), the slips
+// shops make (a field name gone wrong, spaces for a TAB, a fourth column),
+// the read numbers with and without a logo, and the options.
+//
+// Widths in the "too wide" cases are summed by hand from Arial's advance
+// widths in font units (2048 per em): W 1933, a 1139.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+#include "warnings.h"
+
+namespace {
+
+// A layout and everything the run writes on standard error.
+struct message_case {
+    const char *name;
+    std::string layout;
+    std::string err;
+};
+
+// Run each case on l.txt: status 0, and standard error exactly as given.
+void run_cases(const std::vector<message_case> &cases)
+{
+    for (const message_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir d;
+        write_file(d / "l.txt", c.layout);
+        const tool_result r = run_tool({"r.svg", "l.txt"}, d.path);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(file_exists(d / "r.svg"));
+    }
+}
+
+std::string rep(const std::string &s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+/* ------------------------------------------------------------ text faults */
+
+TEST(SecondLine, NotUtf8NamesTheBytes)
+{
+    run_cases({
+        {"Latin-1", "Caf\xE9 cr\xE8me\n",
+         "Warn line 1 not UTF-8!\n"
+         "l.txt:1:4: \"Caf\\xE9 cr\\xE8me\" holds \\xE9, which is not UTF-8: save the layout "
+         "as UTF-8\n"},
+        {"Windows-1252 quotes in the centre column", "Total\t\x93Thanks\x94\n",
+         "Warn line 1 not UTF-8!\n"
+         "l.txt:1:7: \"\\x93Thanks\\x94\" holds \\x93, which is not UTF-8: save the layout as "
+         "UTF-8\n"},
+        {"a lead byte without its continuation", "x\xC3(y\n",
+         "Warn line 1 not UTF-8!\n"
+         "l.txt:1:2: \"x\\xC3(y\" holds \\xC3, which is not UTF-8: save the layout as UTF-8\n"},
+        {"UTF-16's mark",
+         std::string("\xFF\xFE"
+                     "a\0\n\0",
+                     6),
+         "Warn layout is UTF-16, not UTF-8!\n"
+         "Warn line 1 not UTF-8!\n"
+         "l.txt:1:1: \"\\xFF\\xFEa\" holds \\xFF\\xFE, which is not UTF-8: save the layout as "
+         "UTF-8\n"
+         "Warn line 2 not valid XML!\n"
+         "l.txt:2:1: a NUL byte stands here, which XML does not allow and which cuts the row "
+         "short: remove it\n"},
+    });
+}
+
+// The names people copy from web pages, with the numbers HTML gives them.
+TEST(SecondLine, NotValidXmlNamesThePieceAndTheFix)
+{
+    const auto entity = [](const std::string &ref, const std::string &number) {
+        return "Warn line 1 not valid XML!\nl.txt:1:3: \"" + ref +
+               "\" is not defined in a receipt: write \"" + number + "\" instead\n";
+    };
+    run_cases({
+        {"&nbsp;", "4 &nbsp;EUR\n", entity("&nbsp;", "&#160;")},
+        {"&eacute;", "Fa&eacute;ade\n", entity("&eacute;", "&#233;")},
+        {"&euro;", "5 &euro;\n", entity("&euro;", "&#8364;")},
+        {"&copy;", "(c&copy;\n", entity("&copy;", "&#169;")},
+        {"&hellip;", "..&hellip;\n", entity("&hellip;", "&#8230;")},
+        {"&mdash;", "a &mdash; b\n", entity("&mdash;", "&#8212;")},
+        {"&rsquo;", "It&rsquo;s\n", entity("&rsquo;", "&#8217;")},
+        {"&Uuml;", "M &Uuml;ller\n", entity("&Uuml;", "&#220;")},
+        {"a name HTML does not know either", "Tea &foo; time\n",
+         "Warn line 1 not valid XML!\n"
+         "l.txt:1:5: \"&foo;\" is not defined in a receipt: write the character itself, or "
+         "\"&amp;foo;\" to print it as it stands\n"},
+        {"markup", "<b>Sale</b>\n",
+         "Warn line 1 not valid XML!\n"
+         "l.txt:1:1: \"<b>\" is markup, not text: write \"&lt;b>\" to print it as it stands\n"},
+        {"a comment", "x <!-- y -->\n",
+         "Warn line 1 not valid XML!\n"
+         "l.txt:1:3: \"<!-- y -->\" is markup, not text: write \"&lt;!-- y -->\" to print it "
+         "as it stands\n"},
+        {"a control character", "Bell\x07!\n",
+         "Warn line 1 not valid XML!\n"
+         "l.txt:1:5: \"Bell\\x07!\" holds U+0007, a control character XML does not allow: "
+         "remove it\n"},
+        {"a reference to a control character", "\t&#1;\n",
+         "Warn line 1 not valid XML!\n"
+         "l.txt:1:2: \"&#1;\" stands for no character XML allows: remove it\n"},
+        {"U+FFFE", "x\xEF\xBF\xBE\n",
+         "Warn line 1 not valid XML!\n"
+         "l.txt:1:2: \"x\xEF\xBF\xBE\" holds U+FFFE, which XML does not allow: remove it\n"},
+        {"a NUL byte after text", std::string("ab\0cd\n", 6),
+         "Warn line 1 not valid XML!\n"
+         "l.txt:1:3: \"ab\" is followed by a NUL byte, which XML does not allow and which cuts "
+         "the row short: remove it\n"},
+        {"a bare & and < before the fault are escaped, not named", "R&D < <i>\n",
+         "Warn line 1 not valid XML!\n"
+         "l.txt:1:7: \"<i>\" is markup, not text: write \"&lt;i>\" to print it as it stands\n"},
+    });
+}
+
+/* ----------------------------------------------------------------- places */
+
+// LINE is the file's own line and COLUMN counts characters from 1 in it:
+// UTF-8 characters, TABs and the blanks trimming removes count one each, a
+// byte order mark at the start of the file none, and a line cut into reads
+// of 999 bytes keeps its number, so that it differs from the read number.
+TEST(SecondLine, LineAndColumnAsEditorsCountThem)
+{
+    const std::string a999(999, 'a');
+    run_cases({
+        {"UTF-8 before the fault, in three columns",
+         "Caf\xC3\xA9\tCr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+         "e\t5&nbsp;\xE2\x82\xAC\n",
+         "Warn line 1 not valid XML!\n"
+         "l.txt:1:20: \"&nbsp;\" is not defined in a receipt: write \"&#160;\" instead\n"},
+        {"a byte order mark, blanks, a TAB and CR LF", "\xEF\xBB\xBFok\r\n  \t x&eacute;\r\n",
+         "Warn line 2 not valid XML!\n"
+         "l.txt:2:6: \"&eacute;\" is not defined in a receipt: write \"&#233;\" instead\n"},
+        {"a line cut into reads", "x\n" + a999 + rep("a", 201) + "&nbsp;\n",
+         "Warn line 2 too long!\n"
+         "Warn line 2 too long!\n"
+         "Warn line 2 too wide!\n"
+         // 999 * 1139 * 30 - 576 * 2048 = 32956182, over 2048: 16092
+         "l.txt:2:1: \"" +
+             rep("a", 40) +
+             "\"... runs 16092 units off the right edge of the paper: shorten it or split it "
+             "over two rows\n"
+             "Warn line 3 not valid XML!\n"
+             "l.txt:2:1201: \"&nbsp;\" is not defined in a receipt: write \"&#160;\" instead\n"},
+        {"a character cut by the 999-byte limit", std::string(998, 'a') + "\xC3\xA9\n",
+         "Warn line 1 too long!\n"
+         "Warn line 1 too long!\n"
+         "Warn line 1 not UTF-8!\n"
+         "l.txt:1:999: ...\"\\xC3\" is a character cut in two: the line is longer than 998 bytes "
+         "and was cut inside it; break it into shorter lines\n"
+         "Warn line 2 not UTF-8!\n"
+         "l.txt:1:999: \"\\xA9\" is a character cut in two: the line is longer than 998 bytes "
+         "and was cut inside it; break it into shorter lines\n"},
+    });
+}
+
+/* ------------------------------------------------------------------ width */
+
+TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
+{
+    const std::string w10 = rep("W", 10);
+    const auto wide = [](const std::string &where, const std::string &what) {
+        return "Warn line 1 too wide!\nl.txt:1:" + where + ": " + what + "\n";
+    };
+    run_cases({
+        // 40 * 1933 * 30 - 576 * 2048 = 1139952, over 2048: 556.6
+        {"a left text", rep("W", 40) + "\n",
+         wide("1", "\"" + rep("W", 40) +
+                       "\" runs 557 units off the right edge of the paper: shorten it or split "
+                       "it over two rows")},
+        // 50 * 1933 * 30 - 576 * 2048 = 1719852, over 2048: 839.8
+        {"a longer one, quoted in part", rep("W", 50) + "\n",
+         wide("1", "\"" + rep("W", 40) +
+                       "\"... runs 840 units off the right edge of the paper: shorten it or "
+                       "split it over two rows")},
+        // 30 * 1933 * 30 - 576 * 2048 = 560052, over twice 2048: 136.7
+        {"a centre text", "\t" + rep("W", 30) + "\n",
+         wide("2", "\"" + rep("W", 30) +
+                       "\" runs 137 units off each side of the paper: shorten it or split it "
+                       "over two rows")},
+        // 2 * 21 * 1933 * 30 - 1150 * 2048 = 80380, over twice 2048: 19.6
+        {"a right text", "\t\t" + rep("W", 21) + "\n",
+         wide("3", "\"" + rep("W", 21) +
+                       "\" runs 20 units off the left edge of the paper: shorten it or split it "
+                       "over two rows")},
+        // (2 * 10 + 10) * 1933 * 30 - 576 * 2048 = 560052, over twice 2048: 136.7
+        {"left and centre meet", w10 + "\t" + w10 + "\n",
+         wide("1", "\"" + w10 + "\" and \"" + w10 +
+                       "\" run 137 units into each other: shorten one, or give each a row of "
+                       "its own")},
+        // 2 * (12 + 10) * 1933 * 30 - 1150 * 2048 = 196360, over twice 2048: 47.9
+        {"left and right meet", rep("W", 12) + "\t\t" + w10 + "\n",
+         wide("1", "\"" + rep("W", 12) + "\" and \"" + w10 +
+                       "\" run 48 units into each other: shorten one, or give each a row of "
+                       "its own")},
+    });
+}
+
+/* ------------------------------------------------------------------ slips */
+
+TEST(Slips, FieldNamesGoneWrong)
+{
+    const auto slip = [](const std::string &where, const std::string &text,
+                         const std::string &what) {
+        return "Warn line 1 not a field name!\nl.txt:1:" + where + ": \"" + text + "\" " + what +
+               "\n";
+    };
+    const auto near = [&](const std::string &where, const std::string &text,
+                          const std::string &name) {
+        return slip(where, text,
+                    "looks like the field name \"" + name +
+                        "\", but prints as it stands: write \"" + name +
+                        "\", spelled exactly so, alone in its column");
+    };
+    run_cases({
+        {"other letters", "Receipt_ID\n",
+         slip("1", "Receipt_ID",
+              "is the field name \"receipt_id\" in other letter case, and prints as it stands: "
+              "write \"receipt_id\", exactly so, alone in its column")},
+        {"two letters swapped", "No.\treciept_id\n", near("5", "reciept_id", "receipt_id")},
+        {"a letter left out", "\t\tcharge_valu\n", near("3", "charge_valu", "charge_value")},
+        {"a letter changed", "logged_user_nome\n",
+         near("1", "logged_user_nome", "logged_user_name")},
+        {"a letter inserted", "cfg_hosstname\n", near("1", "cfg_hosstname", "cfg_hostname")},
+        {"two edits, and in other letter case", "Charge_Tim_HM\n",
+         near("1", "Charge_Tim_HM", "charge_time_hms")},
+        {"a name among other text", "Total: charge_value\n",
+         slip("8", "Total: charge_value",
+              "holds the field name \"charge_value\" among other text, where it prints as it "
+              "stands: put \"charge_value\" alone in a column of its own")},
+        {"a name with a colon", "Host\tcfg_hostname:\n",
+         slip("6", "cfg_hostname:",
+              "holds the field name \"cfg_hostname\" among other text, where it prints as it "
+              "stands: put \"cfg_hostname\" alone in a column of its own")},
+    });
+}
+
+// Ordinary text never holds a '_', and what does is far from every name;
+// the 17 names themselves are fields.
+TEST(Slips, OrdinaryTextAndTheNamesThemselvesAreNotFlagged)
+{
+    const std::vector<std::string> texts = {
+        "Receipt",
+        "Receipt ID",
+        "charge value",
+        "CHARGE",
+        "2026-12-12 14:30",
+        "EUR 4.50",
+        "-12,00 \xE2\x82\xAC",
+        "info@corner_shop.example",
+        "https://example.com/my_receipts",
+        "user_42",
+        "id_card",
+        "snake_case_text",
+        "time_stamp_of_the_charge",
+        "logged_user",
+        "receipt_identifier",
+        "Caf\xC3\xA9 M\xC3\xBCller",
+        "\xE6\x94\xB6\xE6\x8D\xAE_\xE5\x8F\xB7",
+        "charge_time_stamp",
+        "charge_time_dmyy_hms",
+        "charge_time_yymd_hms",
+        "charge_time_dmyy",
+        "charge_time_yymd",
+        "charge_time_hms",
+        "charge_value_sign",
+        "charge_value",
+        "charge_sign",
+        "logged_user_name_login",
+        "logged_user_name",
+        "logged_user_login",
+        "logged_user_oldcredit",
+        "cfg_hostname",
+        "logged_user_currentcredit",
+        "servercfg_receipt_text",
+        "receipt_id",
+    };
+    for (const std::string &t : texts)
+        run_cases({{t.c_str(), t + "\n" + "\t" + t + "\n\t\t" + t + "\n", ""}});
+}
+
+TEST(Slips, SpacesAndAFourthColumn)
+{
+    run_cases({
+        {"spaces for a TAB", "Coffee        2.40\n",
+         "Warn line 1 spaces print as one!\n"
+         "l.txt:1:7: \"Coffee        2.40\" holds 8 spaces in a row, which print as one: put a "
+         "TAB between columns (two before a right column), or one space if one was meant\n"},
+        {"two spaces in the centre column", "Tea\tGreen  tea\n",
+         "Warn line 1 spaces print as one!\n"
+         "l.txt:1:10: \"Green  tea\" holds 2 spaces in a row, which print as one: put a TAB "
+         "between columns (two before a right column), or one space if one was meant\n"},
+        {"single spaces are fine", "A b c\tD e\tf g\n", ""},
+        {"a fourth column", "A\tB\tC\tD\n",
+         "Warn line 1 more than three columns!\n"
+         "l.txt:1:6: \"C\\tD\" holds a TAB, which prints as a space: a row has at most three "
+         "columns (left, centre, right); join the texts or give one a row of its own\n"},
+        {"five columns, once", "1\t2\t3\t4\t5\n",
+         "Warn line 1 more than three columns!\n"
+         "l.txt:1:6: \"3\\t4\\t5\" holds a TAB, which prints as a space: a row has at most "
+         "three columns (left, centre, right); join the texts or give one a row of its own\n"},
+    });
+}
+
+// Each warning at most once per read, in this order: the text warning,
+// then the field name, the spaces and the columns; reads numbered the
+// same with a logo (whose block moves the rows down) as without.
+TEST(Slips, OrderWithinAReadAndReadNumbersWithALogo)
+{
+    const std::string layout = "ok\n"
+                               "Receipt_ID  x\t\t&nbsp;\tD\n"
+                               "x  charge_value\t\tA\tB\n"
+                               "\n" +
+                               rep("W", 40) + "\n";
+    const std::string first = "Warn line 2 not valid XML!\n"
+                              "Warn line 2 not a field name!\n"
+                              "Warn line 2 spaces print as one!\n"
+                              "Warn line 2 more than three columns!\n"
+                              "Warn line 3 not a field name!\n"
+                              "Warn line 3 spaces print as one!\n"
+                              "Warn line 3 more than three columns!\n"
+                              "Warn line 5 too wide!\n";
+    for (const bool logo : {false, true}) {
+        SCOPED_TRACE(logo ? "with a logo" : "without a logo");
+        scratch_dir d;
+        write_file(d / "l.txt", layout);
+        write_file(d / "logo.bmp", "BM");
+        std::vector<std::string> args = {"r.svg", "l.txt"};
+        if (logo)
+            args.push_back("logo.bmp");
+        const tool_result r = run_tool(args, d.path);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(first_lines(r.err, "l.txt"), first);
+        // The second lines name the file's lines.
+        EXPECT_NE(r.err.find("l.txt:3:4: \"x  charge_value\" holds the field name "
+                             "\"charge_value\""),
+                  std::string::npos);
+        EXPECT_NE(r.err.find("l.txt:5:1: "), std::string::npos);
+    }
+}
+
+/* ---------------------------------------------------------------- options */
+
+const char usage[] = "usage: gen_xml output_receipt text_source [path_to_image]\n";
+
+TEST(Options, HelpAndVersion)
+{
+    for (const char *help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        scratch_dir d;
+        const tool_result r = run_tool({help, "r.svg", "l.txt"}, d.path);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind(usage, 0), 0u) << r.out;
+        for (const char *word : {"--strict", "--version", "--help", "output_receipt", "text_source",
+                                 "path_to_image", "TAB", "man gen_xml"})
+            EXPECT_NE(r.out.find(word), std::string::npos) << word;
+        for (const char *status : {"0 ", "1 ", "2 ", "3 ", "4 ", "5 ", "6 "})
+            EXPECT_NE(r.out.find(status), std::string::npos) << "exit status " << status;
+        EXPECT_FALSE(file_exists(d / "r.svg"));
+    }
+    scratch_dir d;
+    const tool_result r = run_tool({"--version"}, d.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("gen_xml ") + GEN_XML_PROJECT_VERSION + "\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Options, UnknownOptionsAndPathsThatBeginWithADash)
+{
+    struct option_case {
+        const char *name;
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+        const char *created;   // the receipt, or null for none
+    };
+    const std::vector<option_case> cases = {
+        {"an unknown option",
+         {"-x", "r.svg", "l.txt"},
+         2,
+         "",
+         "Unknown option: -x\n" + std::string(usage),
+         nullptr},
+        {"a misspelt one after a good one",
+         {"--strict", "--stric", "r.svg", "l.txt"},
+         2,
+         "",
+         "Unknown option: --stric\n" + std::string(usage),
+         nullptr},
+        {"-- ends the options", {"--", "-r.svg", "l.txt"}, 0, "", "", "-r.svg"},
+        {"-- after an option", {"--strict", "--", "--help", "l.txt"}, 0, "", "", "--help"},
+        {"a lone - is a path", {"-", "l.txt"}, 0, "", "", "-"},
+        {"options only before the first path",
+         {"r.svg", "l.txt", "--strict"},
+         3,
+         "",
+         "Could not open file: --strict\n",
+         nullptr},
+        {"no paths after the options", {"--strict", "r.svg"}, 1, usage, "", nullptr},
+    };
+    for (const option_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir d;
+        write_file(d / "l.txt", "hello\n");
+        const tool_result r = run_tool(c.args, d.path);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        for (const char *name : {"r.svg", "-r.svg", "--help", "-"})
+            EXPECT_EQ(file_exists(d / name), c.created != nullptr && std::string(name) == c.created)
+                << name;
+    }
+}
+
+// --strict: the same run and the same receipt, but status 6 when any
+// warning was printed; failures keep their statuses.
+TEST(Options, StrictFailsARunWithWarnings)
+{
+    struct strict_case {
+        const char *name;
+        std::string layout;
+        std::vector<std::string> paths;
+        int status;
+    };
+    const std::vector<strict_case> cases = {
+        {"no warning", "hello\n", {"r.svg", "l.txt"}, 0},
+        {"a row warning", "Receipt_ID\n", {"r.svg", "l.txt"}, 6},
+        {"only a long line", std::string(998, ' ') + "x\n", {"r.svg", "l.txt"}, 6},
+        {"a logo that is no image", "hello\n", {"r.svg", "l.txt", "l.txt"}, 6},
+        {"too many paths", "hello\n", {"r.svg", "l.txt", "a", "b"}, 6},
+        {"a layout that is missing", "hello\n", {"r.svg", "missing.txt"}, 3},
+    };
+    for (const strict_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch_dir d;
+        write_file(d / "l.txt", c.layout);
+        const tool_result plain = run_tool(c.paths, d.path);
+        const std::string receipt = file_exists(d / "r.svg") ? read_file(d / "r.svg") : "";
+        if (file_exists(d / "r.svg"))
+            std::remove((d / "r.svg").c_str());
+        std::vector<std::string> args = {"--strict"};
+        args.insert(args.end(), c.paths.begin(), c.paths.end());
+        const tool_result strict = run_tool(args, d.path);
+        EXPECT_EQ(strict.status, c.status);
+        EXPECT_EQ(plain.status, c.status == 6 ? 0 : c.status);
+        EXPECT_EQ(strict.err, plain.err);
+        EXPECT_EQ(strict.out, plain.out);
+        EXPECT_EQ(file_exists(d / "r.svg") ? read_file(d / "r.svg") : "", receipt);
+    }
+}
+
+}   // namespace
