@@ -472,14 +472,13 @@ async function drawPrint() {
         ctx.fillText(text.textContent.replace(/\s+/g, ' ').trim(), Number(text.getAttribute('x')),
                      Number(text.getAttribute('y')));
     }
-    // every dot black or white (the dithered logo already is)
+    // every dot black or white: the canvas holds only greys (black text on
+    // white, the logo already dithered), so the red byte tells the grey
     const pixels = ctx.getImageData(0, 0, width, height);
     const d = pixels.data;
-    for (let i = 0; i < d.length; i += 4) {
-        const v = 0.299 * d[i] + 0.587 * d[i + 1] + 0.114 * d[i + 2] < 128 ? 0 : 255;
-        d[i] = d[i + 1] = d[i + 2] = v;
-        d[i + 3] = 255;
-    }
+    const dots = new Uint32Array(d.buffer);
+    for (let k = 0; k < dots.length; k++)
+        dots[k] = d[4 * k] < 128 ? 0xFF000000 : 0xFFFFFFFF;
     ctx.putImageData(pixels, 0, 0);
 }
 
