@@ -5,15 +5,17 @@
 // with Emscripten); the page never decides what a receipt holds. Every run
 // is a run of the command line
 //
-//     gen_xml /receipt.svg /layout.txt [/logo]
+//     cd /work && gen_xml -- /out/receipt.svg NAME [/in/logo]
 //
 // on Emscripten's in-memory file system:
-//   in:  /layout.txt  the layout's bytes (a file as opened, or the editor's
-//                     text in UTF-8 once typed in);
-//        /logo        the logo's bytes, only when a logo was given;
-//        /receipt.svg removed before each run: the tool never overwrites.
-//   out: /receipt.svg the receipt, byte for byte what the tool writes; it is
-//                     what "Save receipt" downloads;
+//   in:  /work/NAME   the layout's bytes (a file as opened, or the editor's
+//                     text in UTF-8 once typed in); NAME is the opened file's
+//                     name, or layout.txt, so that the warnings' second lines
+//                     name the layout as the shop knows it;
+//        /in/logo     the logo's bytes, only when a logo was given;
+//        /out/receipt.svg removed before each run: the tool never overwrites.
+//   out: /out/receipt.svg the receipt, byte for byte what the tool writes;
+//                     it is what "Save receipt" downloads;
 //        standard output and standard error, one line per print/printErr
 //        call, in the tool's order;
 //        the exit status, callMain's return value (0: receipt written).
@@ -106,6 +108,9 @@ function startEngine() {
         print: (text) => lines.push({stream: 'stdout', text}),
         printErr: (text) => lines.push({stream: 'stderr', text}),
     }).then((engine) => {
+        for (const dir of ['/work', '/in', '/out'])
+            engine.FS.mkdir(dir);
+        engine.FS.chdir('/work');
         state.engine = engine;
         state.engineLines = lines;
         state.geometry = {
@@ -127,13 +132,17 @@ function removeFile(fs, path) {
 function runTool(layoutBytes, logoBytes) {
     const engine = state.engine;
     const fs = engine.FS;
-    removeFile(fs, '/receipt.svg');
-    removeFile(fs, '/logo');
-    fs.writeFile('/layout.txt', layoutBytes);
-    const args = ['/receipt.svg', '/layout.txt'];
+    removeFile(fs, '/out/receipt.svg');
+    removeFile(fs, '/in/logo');
+    for (const name of fs.readdir('/work'))
+        if (name !== '.' && name !== '..')
+            fs.unlink('/work/' + name);
+    state.runName = state.layoutName || 'layout.txt';
+    fs.writeFile('/work/' + state.runName, layoutBytes);
+    const args = ['--', '/out/receipt.svg', state.runName];
     if (logoBytes) {
-        fs.writeFile('/logo', logoBytes);
-        args.push('/logo');
+        fs.writeFile('/in/logo', logoBytes);
+        args.push('/in/logo');
     }
     state.engineLines.length = 0;
     let status;
@@ -142,7 +151,7 @@ function runTool(layoutBytes, logoBytes) {
     } catch (e) {
         return {status: -1, receipt: null, messages: [{stream: 'stderr', text: 'The engine failed: ' + e}]};
     }
-    const receipt = fs.analyzePath('/receipt.svg').exists ? fs.readFile('/receipt.svg') : null;
+    const receipt = fs.analyzePath('/out/receipt.svg').exists ? fs.readFile('/out/receipt.svg') : null;
     return {status, receipt, messages: state.engineLines.slice()};
 }
 
@@ -164,7 +173,7 @@ function readMessages(messages) {
             const next = messages[i + 1];
             const place = next && next.stream === 'stderr' && !next.text.startsWith('Warn ') &&
                 PLACE.exec(next.text);
-            if (place && place[1] === '/layout.txt') {
+            if (place && place[1] === state.runName) {
                 item.detail = next.text;
                 item.line = Number(place[2]);
                 i++;

@@ -61,15 +61,15 @@ def png(width, height, rgb):
 
 
 def run_tool(workdir, layout, logo=None):
-    """The command-line tool on the same files: (receipt bytes, standard
-    error lines with the layout's path written as the page's engine has it,
-    status)."""
+    """The command-line tool on the same files, run in the layout's folder
+    on its name, as the page runs its engine on an opened file: (receipt
+    bytes, standard error lines, status)."""
     receipt = os.path.join(workdir, "cli-receipt.svg")
     if os.path.exists(receipt):
         os.remove(receipt)
-    args = [GEN_XML, receipt, layout] + ([logo] if logo else [])
-    proc = subprocess.run(args, capture_output=True)
-    err = proc.stderr.decode("utf-8", "replace").replace(layout + ":", "/layout.txt:").splitlines()
+    args = [GEN_XML, receipt, os.path.basename(layout)] + ([logo] if logo else [])
+    proc = subprocess.run(args, capture_output=True, cwd=os.path.dirname(layout))
+    err = proc.stderr.decode("utf-8", "replace").splitlines()
     data = read_bytes(receipt) if os.path.exists(receipt) else None
     return data, err, proc.returncode
 
@@ -358,7 +358,7 @@ class Designer(unittest.TestCase):
         self.set_layout_text(layout)
         receipt, err, _ = run_tool(self.tmp, self.write("long.txt", layout.encode()))
         i = err.index("Warn line 3 too wide!")
-        second = err[i + 1] if i + 1 < len(err) and err[i + 1].startswith("/layout.txt:") else None
+        second = err[i + 1] if i + 1 < len(err) and err[i + 1].startswith("long.txt:") else None
         line = int(second.split(":")[1]) if second else 3
         self.assertIn([3, line], [[int(f.split()[2]), ln] for f, _, ln in self.warnings()])
         self.assertIn(line, self.marked_lines("warn"))
