@@ -363,8 +363,10 @@ function drawReceipt(result) {
     if (error || parsed.documentElement.namespaceURI !== SVG_NS) {
         const p = doc.createElement('p');
         p.className = 'notice';
-        p.textContent = 'A browser cannot draw this receipt, it is not well-formed XML: ' +
-            (error ? error.textContent : 'no svg element');
+        // The parser's own words name a line of the receipt, not of the
+        // layout; the warnings name the layout's line.
+        p.textContent = 'A browser cannot draw this receipt: it is not well-formed XML. ' +
+            'The warnings say which line of the layout to mend.';
         body.appendChild(p);
         return;
     }
@@ -638,6 +640,15 @@ function download(bytes, name, type) {
 
 // Shown in the editor as best it can be read; the bytes go to the tool as
 // they are until the text is edited.
+// Whether the bytes hold a UTF-8 sequence of two bytes or more (the start
+// of one, and a continuation byte after it).
+function holdsUtf8(bytes) {
+    for (let i = 0; i + 1 < bytes.length; i++)
+        if (bytes[i] >= 0xC2 && bytes[i] <= 0xF4 && bytes[i + 1] >= 0x80 && bytes[i + 1] <= 0xBF)
+            return true;
+    return false;
+}
+
 function decodeForEditor(bytes) {
     if (bytes.length >= 2 && bytes[0] === 0xFF && bytes[1] === 0xFE)
         return {text: new TextDecoder('utf-16le').decode(bytes), as: 'UTF-16'};
@@ -646,6 +657,11 @@ function decodeForEditor(bytes) {
     try {
         return {text: new TextDecoder('utf-8', {fatal: true}).decode(bytes), as: 'UTF-8'};
     } catch (e) {
+        // UTF-8 with a stray byte or two (a word pasted from elsewhere) is
+        // shown as UTF-8, the stray bytes as U+FFFD; a file without a single
+        // UTF-8 sequence of two bytes or more is taken for Windows-1252.
+        if (holdsUtf8(bytes))
+            return {text: new TextDecoder('utf-8').decode(bytes), as: 'UTF-8 with bytes that are not UTF-8'};
         return {text: new TextDecoder('windows-1252').decode(bytes), as: 'Windows-1252'};
     }
 }
