@@ -26,6 +26,14 @@ static bool is_xml_char(char32_t c)
     return c <= 0x10FFFF;
 }
 
+int utf8_length(unsigned char lead)
+{
+    return lead >= 0xC2 && lead <= 0xDF   ? 2
+           : lead >= 0xE0 && lead <= 0xEF ? 3
+           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                          : 0;
+}
+
 // The well-formed UTF-8 sequence of two to four bytes that starts at s[0]
 // (a byte from 0x80 up) and fits in s[0, n): its length, with its code
 // point in *code, or 0 when there is none there. The ranges of the second
@@ -33,30 +41,19 @@ static bool is_xml_char(char32_t c)
 static int utf8_sequence(const unsigned char *s, std::size_t n, char32_t *code)
 {
     const unsigned char b0 = s[0];
-    int len;
+    const int len = utf8_length(b0);
     unsigned char lo = 0x80;   // the range of the second byte
     unsigned char hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-        *code = b0 & 0x1Fu;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        *code = b0 & 0x0Fu;
-        if (b0 == 0xE0)
-            lo = 0xA0;
-        else if (b0 == 0xED)
-            hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        *code = b0 & 0x07u;
-        if (b0 == 0xF0)
-            lo = 0x90;
-        else if (b0 == 0xF4)
-            hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(len) > n || s[1] < lo || s[1] > hi)
+    if (b0 == 0xE0)
+        lo = 0xA0;
+    else if (b0 == 0xED)
+        hi = 0x9F;
+    else if (b0 == 0xF0)
+        lo = 0x90;
+    else if (b0 == 0xF4)
+        hi = 0x8F;
+    *code = b0 & (0x7Fu >> len);   // the lead's bits: 5, 4 or 3 of them
+    if (len == 0 || static_cast<std::size_t>(len) > n || s[1] < lo || s[1] > hi)
         return 0;
     for (int i = 1; i < len; ++i) {
         if (s[i] < 0x80 || s[i] > 0xBF)
@@ -264,10 +261,8 @@ void utf8_count(const char *text, std::size_t n, utf8_tally *t)
             continue;
         }
         ++t->chars;
-        t->owed = c >= 0xC2 && c <= 0xDF   ? 1
-                  : c >= 0xE0 && c <= 0xEF ? 2
-                  : c >= 0xF0 && c <= 0xF4 ? 3
-                                           : 0;
+        const int len = utf8_length(c);
+        t->owed = len > 0 ? len - 1 : 0;
     }
 }
 

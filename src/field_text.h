@@ -50,6 +50,10 @@
 //   when fault_at(s, n, not_utf8) < n, and, failing that, not_xml exactly
 //   when fault_at(s, n, not_xml) < n.
 //
+//   utf8_length(lead) is the length of the UTF-8 sequence that byte `lead`
+//   begins (2 to 4), or 0 for a byte that begins none (ASCII, a
+//   continuation byte, C0, C1, F5 to FF).
+//
 //   utf8_count(s, n, &tally) counts the characters of s[0, n) as an editor
 //   shows them, adding to tally.chars: a UTF-8 sequence is one character,
 //   any other byte one of its own. tally.owed carries the continuation
@@ -100,6 +104,8 @@ text_fault text_check(const char *s, std::size_t n);
 bool is_xml_text(const char *s, std::size_t n);
 std::size_t escape_text(const char *s, std::size_t n, char *out);
 std::size_t fault_at(const char *s, std::size_t n, text_fault fault, text_char *found);
+
+int utf8_length(unsigned char lead);
 
 struct utf8_tally {
     long long chars;

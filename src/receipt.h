@@ -29,7 +29,7 @@
 //   whether it is one of the field names is decided on the text as read.
 //   Element numbers, baselines and heights are numbers from 0 up. Unless
 //   `written` is null, it tells what went into each column's element (see
-//   row_text), for the checks below.
+//   row_text), for the row checks of row_check.h.
 //
 //   The checks of a written row, and the warnings about it, are
 //   row_check.h's.

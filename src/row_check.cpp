@@ -5,6 +5,7 @@
 #include "row_check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -68,9 +69,8 @@ bool cut_at_end(const layout_row *row, int col, std::size_t k)
     if (row->ends_line || row->stored != static_cast<std::size_t>(line_max) ||
         row->at[col] + n != row->stored)
         return false;
-    utf8_tally t{0, 0};
-    utf8_count(row->field[col] + k, 1, &t);
-    if (t.owed == 0 || n - k > static_cast<std::size_t>(t.owed))
+    const int len = utf8_length(s[k]);
+    if (len == 0 || n - k >= static_cast<std::size_t>(len))
         return false;
     return std::all_of(s + k + 1, s + n, [](unsigned char b) { return (b & 0xC0) == 0x80; });
 }

@@ -47,8 +47,8 @@
 #ifndef GEN_XML_ROW_CHECK_H
 #define GEN_XML_ROW_CHECK_H
 
+#include <cstddef>
 #include <cstdio>
-#include <cstring>
 
 #include "field_text.h"
 #include "layout.h"

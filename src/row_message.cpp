@@ -3,6 +3,7 @@
 // the text concerned, and says what to write instead.
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -139,7 +140,7 @@ static std::size_t quote_from(const char *s, std::size_t k)
 
 /* ------------------------------------------------------------ text faults */
 
-// The place of byte k of column `col`, as the start of a second line.
+// The start of a second line: the layout's path, the line and the column.
 static void say_where(std::FILE *err, const layout_place *p, long long column)
 {
     std::fprintf(err, where_line, p->path, p->line, column);
