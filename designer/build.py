@@ -20,6 +20,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+# designer/js/: the engine's bridge, the editor, the drawing, the print view,
+# the conversions, the page's wiring and its controls
+SCRIPTS = ["engine.js", "editor.js", "drawing.js", "print.js", "convert.js", "page.js", "controls.js"]
 
 
 def compile_engine(work):
@@ -42,7 +45,7 @@ def compile_engine(work):
            "-Wall", "-Wextra", "-Wpedantic", "-I", src, *sources, "-o", out,
            "-sMODULARIZE=1", "-sEXPORT_NAME=GenXmlEngine",
            "-sINVOKE_RUN=0", "-sEXIT_RUNTIME=0", "-sFORCE_FILESYSTEM=1",
-           "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']", "-sENVIRONMENT=web,node",
+           "-sEXPORTED_RUNTIME_METHODS=['callMain','FS','UTF8ToString']", "-sENVIRONMENT=web,node",
            "-sINITIAL_MEMORY=16777216", "-sALLOW_MEMORY_GROWTH=0"]
     print("+ " + " ".join(cmd), flush=True)
     subprocess.run(cmd, check=True, env=env, cwd=work)
@@ -79,7 +82,10 @@ def main():
     engine = inline_script(compile_engine(work))
     with open(os.path.join(ROOT, "examples", "shop.txt"), encoding="utf-8") as f:
         example = f.read()
-    script = inline_script("const EXAMPLE_LAYOUT = " + json.dumps(example) + ";\n" + read("designer.js"))
+    # The page's script: its parts, plain scripts in one file (a page opened
+    # from disk cannot load modules), in this order; the engine's bridge first.
+    parts = ["// " + name + "\n" + read(os.path.join("js", name)) for name in SCRIPTS]
+    script = inline_script("'use strict';\nconst EXAMPLE_LAYOUT = " + json.dumps(example) + ";\n" + "\n".join(parts))
     # Scripts: these two only, and WebAssembly. Styles inline (the receipt's
     # own attributes among them). Images only as data: (the logo); no
     # connections, frames other than the receipt's, forms or fonts from

@@ -1,10 +1,35 @@
-// The paper's geometry, as the receipt writer uses it, for the designer's
-// drawing: where a read's row stands, how wide the paper is. The page asks
-// the engine for these numbers instead of keeping copies of its own.
+// The paper's geometry and the field names, as the receipt writer uses them,
+// for the designer's drawing and its list of field names: where a read's row
+// stands, how wide the paper is, where the logo's box lies. The page asks
+// the engine for these instead of keeping copies of its own.
 
 #include <emscripten/emscripten.h>
 
+#include <iterator>
+
 #include "receipt.h"
+
+namespace {
+
+// The logo's box, from the image element the writer writes: x, y, width and
+// height, in that order, read from the template itself.
+int logo_box(int which)
+{
+    const char *p = image2;
+    for (int i = 0; i <= which; i++) {
+        while (*p != '\0' && (*p < '0' || *p > '9'))
+            p++;
+        int value = 0;
+        const char *start = p;
+        while (*p >= '0' && *p <= '9')
+            value = value * 10 + (*p++ - '0');
+        if (i == which)
+            return p == start ? -1 : value;
+    }
+    return -1;
+}
+
+}   // namespace
 
 extern "C" {
 
@@ -31,5 +56,31 @@ EMSCRIPTEN_KEEPALIVE int geometry_row_pitch()
 EMSCRIPTEN_KEEPALIVE int geometry_font_size()
 {
     return static_cast<int>(font_size);
+}
+
+EMSCRIPTEN_KEEPALIVE int geometry_logo_x()
+{
+    return logo_box(0);
+}
+
+EMSCRIPTEN_KEEPALIVE int geometry_logo_y()
+{
+    return logo_box(1);
+}
+
+EMSCRIPTEN_KEEPALIVE int geometry_logo_width()
+{
+    return logo_box(2);
+}
+
+EMSCRIPTEN_KEEPALIVE int geometry_logo_height()
+{
+    return logo_box(3);
+}
+
+// The field names, 0 up; a null pointer past the last.
+EMSCRIPTEN_KEEPALIVE const char *field_name(int i)
+{
+    return i >= 0 && i < static_cast<int>(std::size(field_names)) ? field_names[i] : nullptr;
 }
 }

@@ -11,244 +11,10 @@ shows is measured in the browser. SCREENSHOT names the PNG of the designer
 made for the README (default: next to the page, designer.png).
 """
 
-import base64
-import http.server
-import json
-import os
-import shutil
-import struct
-import subprocess
-import tempfile
-import threading
-import time
-import unittest
-import zlib
-
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-GEN_XML = os.path.abspath(os.environ.get("GEN_XML", os.path.join(ROOT, "build", "gen_xml")))
-PAGE = os.path.abspath(os.environ.get("DESIGNER", os.path.join(ROOT, "build-designer", "designer", "index.html")))
-SCREENSHOT = os.environ.get("SCREENSHOT", os.path.join(os.path.dirname(PAGE), "..", "designer.png"))
-SHOP = os.path.join(ROOT, "examples", "shop.txt")
-LOGO_BMP = os.path.join(ROOT, "examples", "logo.bmp")
-LOGO_PNG = os.path.join(ROOT, "docs", "example-receipt.png")
+from designer_page import *  # noqa: F401,F403
 
 
-def read_bytes(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def read_text(path):
-    with open(path, encoding="utf-8") as f:
-        return f.read()
-
-
-def png(width, height, rgb):
-    """A PNG of one colour, written by hand (zlib and the PNG chunk layout)."""
-    raw = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-
-
-def run_tool(workdir, layout, logo=None):
-    """The command-line tool on the same files, run in the layout's folder
-    on its name, as the page runs its engine on an opened file: (receipt
-    bytes, standard error lines, status)."""
-    receipt = os.path.join(workdir, "cli-receipt.svg")
-    if os.path.exists(receipt):
-        os.remove(receipt)
-    args = [GEN_XML, receipt, os.path.basename(layout)] + ([logo] if logo else [])
-    proc = subprocess.run(args, capture_output=True, cwd=os.path.dirname(layout))
-    err = proc.stderr.decode("utf-8", "replace").splitlines()
-    data = read_bytes(receipt) if os.path.exists(receipt) else None
-    return data, err, proc.returncode
-
-
-def start_browser(download_dir):
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--disable-default-apps", "--user-data-dir=" + tempfile.mkdtemp(prefix="designer-chromium-"),
-                "--window-size=1500,900", "--force-device-scale-factor=1"):
-        options.add_argument(arg)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    driver = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"),
-                              options=options)
-    driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": download_dir})
-    return driver
-
-
-class CountingServer:
-    """A web server on this computer that only counts what is asked of it:
-    the address markup in a layout points at."""
-
-    def __init__(self):
-        hits = self.hits = []
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            timeout = 2
-
-            def do_GET(self):
-                hits.append(self.path)
-                self.send_response(204)
-                self.end_headers()
-
-            def log_message(self, *args):
-                pass
-
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.server.daemon_threads = True
-        self.port = self.server.server_address[1]
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
-
-
-class Designer(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        if not os.path.exists(PAGE):
-            raise unittest.SkipTest("no designer page at " + PAGE + " (designer/build.py builds it)")
-        cls.tmp = tempfile.mkdtemp(prefix="designer-test-")
-        cls.downloads = os.path.join(cls.tmp, "downloads")
-        os.makedirs(cls.downloads)
-        cls.driver = start_browser(cls.downloads)
-        cls.load_page()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-        shutil.rmtree(cls.tmp, ignore_errors=True)
-
-    @classmethod
-    def load_page(cls):
-        cls.driver.get("file://" + PAGE)
-        deadline = time.time() + 20
-        while time.time() < deadline:
-            state = cls.driver.execute_script("return window.designer && designer.state()")
-            if state and state["draws"] > 0:
-                return
-            time.sleep(0.05)
-        raise AssertionError("the designer did not draw its first receipt")
-
-    # ---- driving the page
-
-    def find(self, selector):
-        return self.driver.find_element(By.CSS_SELECTOR, selector)
-
-    def draws(self):
-        return self.driver.execute_script("return designer.state().draws")
-
-    def wait_drawn(self, before):
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            state = self.driver.execute_script("return designer.state()")
-            if state["draws"] > before and not state["pending"]:
-                return state
-            time.sleep(0.02)
-        self.fail("no redraw after the change")
-
-    def write(self, name, data):
-        path = os.path.join(self.tmp, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
-
-    def open_layout(self, path):
-        before = self.draws()
-        self.find("#open-layout").send_keys(path)
-        return self.wait_drawn(before)
-
-    def set_logo(self, path):
-        before = self.draws()
-        if path:
-            self.find("#logo").send_keys(path)
-        elif self.find("#no-logo").is_enabled():
-            self.find("#no-logo").click()
-        else:
-            return None
-        return self.wait_drawn(before)
-
-    def type_layout(self, text):
-        """Types the text into the editor, key by key (a TAB as the TAB key)."""
-        area = self.find("#layout")
-        self.driver.execute_script("arguments[0].value = ''; arguments[0].focus()", area)
-        before = self.draws()
-        area.send_keys(text)
-        return self.wait_drawn(before)
-
-    def set_layout_text(self, text):
-        before = self.draws()
-        self.driver.execute_script(
-            "const a = document.getElementById('layout'); a.value = arguments[0];"
-            "a.dispatchEvent(new Event('input'));", text)
-        return self.wait_drawn(before)
-
-    def toggle(self, selector, on):
-        box = self.find(selector)
-        if box.is_selected() != on:
-            before = self.draws()
-            box.click()
-            self.wait_drawn(before)
-
-    def saved_receipt(self):
-        return self.download("#save", "receipt.svg")
-
-    def download(self, button, name=None):
-        """Clicks the button and returns the bytes of the one file it
-        downloads (which must be called name, when one is given)."""
-        for old in os.listdir(self.downloads):
-            os.remove(os.path.join(self.downloads, old))
-        self.find(button).click()
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            names = [n for n in os.listdir(self.downloads) if not n.startswith(".")]
-            if len(names) == 1 and not names[0].endswith(".crdownload"):
-                if name is not None:
-                    self.assertEqual(names[0], name)
-                return read_bytes(os.path.join(self.downloads, names[0]))
-            time.sleep(0.05)
-        self.fail("%s downloaded nothing" % button)
-
-    def warnings(self):
-        """The warning list: (first line, second line or None, line data)."""
-        return self.driver.execute_script(
-            "return [...document.querySelectorAll('#warnings li')].map(li => ["
-            "li.querySelector('.first').textContent,"
-            "li.querySelector('.detail') ? li.querySelector('.detail').textContent : null,"
-            "li.dataset.line ? Number(li.dataset.line) : 0])")
-
-    def marked_lines(self, kind):
-        return self.driver.execute_script(
-            "return [...document.querySelectorAll('#backdrop > div')].map((d, i) => "
-            "d.classList.contains('mark-' + arguments[0]) ? i + 1 : 0).filter(n => n)", kind)
-
-    def marked_baselines(self, kind):
-        return self.driver.execute_script(
-            "const d = document.getElementById('paper').contentDocument;"
-            "return [...d.querySelectorAll('rect.row-' + arguments[0])].map(r => Number(r.dataset.y))", kind)
-
-    def rows(self):
-        return {row["y"]: row for row in self.driver.execute_script("return designer.measureRows()")}
-
-    def drawn_texts(self):
-        return self.driver.execute_script(
-            "const d = document.getElementById('paper').contentDocument;"
-            "return [...d.querySelectorAll('svg text')].map(t => [t.id, Number(t.getAttribute('y')), t.textContent])")
-
+class Designer(DesignerPage, unittest.TestCase):
     # ---- the tests
 
     def test_saved_receipt_is_the_tools_bytes(self):
@@ -276,7 +42,10 @@ class Designer(unittest.TestCase):
                 self.open_layout(path)
                 expected, err, status = run_tool(self.tmp, path, logo)
                 self.assertEqual(status, 0)
-                self.assertEqual(self.saved_receipt(), expected)
+                # a receipt no XML parser takes is saved only after a question
+                broken = not well_formed(expected)
+                self.assertEqual(self.driver.execute_script("return designer.state().broken"), broken)
+                self.assertEqual(self.saved_receipt(question=True if broken else None), expected)
                 shown = []
                 for first, second, _ in self.warnings():
                     shown.append(first)
@@ -432,18 +201,10 @@ class Designer(unittest.TestCase):
         self.set_layout_text("Total\t\t12.50\n")
         self.toggle("#printed", True)
         self.assertFalse(self.find("#print").get_attribute("hidden"))
-        stats = self.driver.execute_script("""
-            const c = document.getElementById('print');
-            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-            let other = 0, logoBlack = 0, logoAll = 0, textBlack = 0;
-            for (let y = 0; y < c.height; y++)
-              for (let x = 0; x < c.width; x++) {
-                const i = (y * c.width + x) * 4, v = d[i];
-                if (!((v === 0 || v === 255) && d[i+1] === v && d[i+2] === v)) other++;
-                if (y >= 10 && y < 210 && x >= 20 && x < 556) { logoAll++; if (v === 0) logoBlack++; }
-                if (y >= 225 && y < 255 && v === 0) textBlack++;
-              }
-            return {w: c.width, h: c.height, other, logo: logoBlack / logoAll, textBlack};""")
+        w, h, rows = self.print_pixels()
+        logo = [v for row in rows[10:210] for v in row[20:556]]
+        stats = {"w": w, "h": h, "other": sum(1 for row in rows for v in row if v not in (0, 255)),
+                 "logo": logo.count(0) / len(logo), "textBlack": sum(row.count(0) for row in rows[225:255])}
         self.assertEqual((stats["w"], stats["h"]), (576, 30 * (2 + 2) + 250))
         self.assertEqual(stats["other"], 0)
         self.assertGreater(stats["logo"], 0.35)
@@ -531,8 +292,9 @@ class Designer(unittest.TestCase):
     def test_zz_screenshot_for_the_readme(self):
         """The picture in the README: the example layout and logo, one row too
         wide, its warning listed and marked."""
-        self.driver.set_window_size(1500, 1000)
         self.load_page()
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 1366, "height": 768, "deviceScaleFactor": 1, "mobile": False})
         self.set_logo(LOGO_BMP)
         text = read_text(SHOP).replace("Croissant\t\t1.90\n",
                                          "Croissant\t\t1.90\nCappuccino grande with oat milk and foam\t\t3.20\n")
@@ -583,4 +345,6 @@ class WithoutArialWidths(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    # and the tests of the page in use, in the same run
+    from test_designer_use import *  # noqa: E402,F401,F403
     unittest.main(verbosity=2)

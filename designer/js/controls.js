@@ -1,0 +1,151 @@
+// The controls, the font note, and the start: the engine, the font check
+// and the frame in parallel, then the first run.
+
+function buildExampleTable() {
+    for (const [name, value] of Object.entries(EXAMPLE_VALUES)) {
+        const tr = document.createElement('tr');
+        const th = document.createElement('th');
+        const label = document.createElement('label');
+        label.htmlFor = 'example-' + name;
+        label.textContent = name;
+        th.appendChild(label);
+        const td = document.createElement('td');
+        const input = document.createElement('input');
+        input.type = 'text';
+        input.id = 'example-' + name;
+        input.value = value;
+        input.dataset.field = name;
+        input.addEventListener('input', scheduleRedraw);
+        td.appendChild(input);
+        tr.append(th, td);
+        ui.exampleValues.appendChild(tr);
+    }
+}
+
+function wireControls() {
+    wireEditor();
+    ui.openLayoutButton.addEventListener('click', () => ui.openLayout.click());
+    ui.logoButton.addEventListener('click', () => ui.logo.click());
+    ui.openLayout.addEventListener('change', () => {
+        if (ui.openLayout.files[0])
+            openLayout(ui.openLayout.files[0]);
+        ui.openLayout.value = '';
+    });
+    ui.saveLayout.addEventListener('click', () => {
+        download(new TextEncoder().encode(ui.layout.value), state.layoutName, 'text/plain');
+        state.dirty = false;
+    });
+    ui.logo.addEventListener('change', () => {
+        if (ui.logo.files[0])
+            setLogo(ui.logo.files[0]);
+        ui.logo.value = '';
+    });
+    ui.noLogo.addEventListener('click', () => {
+        state.logoBytes = null;
+        state.logoName = '';
+        state.dirty = true;
+        ui.noLogo.disabled = true;
+        ui.noLogo.textContent = 'No logo';
+        showLogoOffer(null);
+        scheduleRedraw();
+    });
+    ui.convertButton.addEventListener('click', () => state.convertOffer && state.convertOffer.action());
+    ui.logoOfferButton.addEventListener('click', () => state.logoOffer && state.logoOffer.action());
+    ui.examples.addEventListener('change', () => {
+        ui.examplePanel.hidden = !ui.examples.checked;
+        scheduleRedraw();
+    });
+    ui.printed.addEventListener('change', () => {
+        ui.print.hidden = !ui.printed.checked;
+        ui.printNote.hidden = !ui.printed.checked;
+        ui.paper.classList.toggle('away', ui.printed.checked);
+        scheduleRedraw();
+    });
+    ui.fullSize.addEventListener('change', fitPaper);
+    new ResizeObserver(() => state.svg !== undefined && fitPaper()).observe(ui.preview);
+    ui.testPrint.addEventListener('click', printTestReceipt);
+    window.addEventListener('afterprint', () => document.body.classList.remove('printing'));
+    ui.save.addEventListener('click', () => {
+        if (!state.receipt)
+            return;
+        if (state.broken && !window.confirm(
+            'This receipt is not well-formed XML: printers and other programs will refuse it. ' +
+            ui.status.textContent.replace(/^.*?will read it\. /, '') + '\n\nSave it anyway?'))
+            return;
+        download(state.receipt, 'receipt.svg', 'image/svg+xml');
+        state.dirty = false;
+    });
+    // Leaving with changes that were not saved asks first.
+    window.addEventListener('beforeunload', (e) => {
+        if (state.dirty) {
+            e.preventDefault();
+            e.returnValue = '';
+        }
+    });
+    // A file dropped on the editor is a layout; anywhere else, a logo.
+    document.addEventListener('dragover', (e) => e.preventDefault());
+    document.addEventListener('drop', (e) => {
+        e.preventDefault();
+        const file = e.dataTransfer && e.dataTransfer.files[0];
+        if (!file)
+            return;
+        if (e.target === ui.layout)
+            openLayout(file);
+        else
+            setLogo(file);
+    });
+}
+
+function setControls(enabled) {
+    for (const el of [ui.layout, ui.openLayoutButton, ui.saveLayout, ui.logoButton, ui.examples, ui.printed,
+                      ui.testPrint])
+        el.disabled = !enabled;
+}
+
+function showFont(found) {
+    state.fontFound = found;
+    if (found) {
+        ui.fontNote.className = 'ok';
+        ui.fontNote.textContent = 'Drawn in ' + found + ', which has Arial\'s widths, as printed.';
+    } else {
+        ui.fontNote.className = 'error';
+        ui.fontNote.textContent = 'This computer has neither Arial nor Liberation Sans nor Arimo: ' +
+            'the drawing below uses another font, so its widths are NOT the printed ones. ' +
+            'The warnings are still right. Install Liberation Sans or Arimo for a true preview.';
+    }
+}
+
+async function start() {
+    setControls(false);
+    buildExampleTable();
+    wireControls();
+    if (!restoreSession())
+        ui.layout.value = EXAMPLE_LAYOUT;
+    drawEditor();
+    try {
+        const [found] = await Promise.all([findFont(), frameReady(), startEngine()]);
+        showFont(found);
+    } catch (e) {
+        ui.status.className = 'error';
+        ui.status.textContent = 'gen_xml could not be started in this browser: ' + e;
+        return;
+    }
+    buildFieldList();
+    setControls(true);
+    await redraw();
+    if (state.logoBytes)
+        offerLogoConversion(state.logoBytes, state.logoName);
+}
+
+// For tests and scripts: what the page measured and ran.
+window.designer = {
+    measureRows: () => measureRows(),
+    state: () => ({status: state.status, receiptLength: state.receipt ? state.receipt.length : 0,
+                   font: state.fontFound, lastDraw: state.lastDraw, draws: state.draws,
+                   pending: state.pending || state.running || !!state.again, broken: state.broken,
+                   scale: state.scale, printed: state.printed || 0}),
+    logo: () => (state.logoBytes ? toBase64(state.logoBytes) : null),
+    redraw: () => redraw(),
+};
+
+start();

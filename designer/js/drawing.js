@@ -1,0 +1,229 @@
+// The drawing: the receipt the tool wrote, parsed by the browser and shown
+// in a frame sandboxed without scripts, in a font with Arial's widths,
+// scaled to its pane (or at 100 %), with the marked rows shaded behind it.
+
+const SVG_NS = 'http://www.w3.org/2000/svg';
+const XLINK_NS = 'http://www.w3.org/1999/xlink';
+const FONT = 'GenXml Arial';   // the @font-face in designer.css
+const PAPER_MARGIN = 24;       // px around the paper, for text that runs off it
+
+// The receipt's font as designer.css gives it: its rule (copied into the
+// frame) and the local() names in it, in their order.
+function fontRule() {
+    for (const sheet of document.styleSheets)
+        for (const rule of sheet.cssRules)
+            if (rule instanceof CSSFontFaceRule && rule.style.getPropertyValue('font-family').includes(FONT))
+                return rule;
+    return null;
+}
+
+function fontNames(rule) {
+    const src = rule ? rule.style.getPropertyValue('src') : '';
+    return [...src.matchAll(/local\(\s*["']?([^"')]+?)["']?\s*\)/g)].map((m) => m[1]);
+}
+
+// Which of the fonts with Arial's widths this computer has, if any.
+async function findFont() {
+    const rule = fontRule();
+    for (const name of fontNames(rule)) {
+        const face = new FontFace('GenXml probe', 'local("' + name + '")');
+        try {
+            await face.load();
+            await document.fonts.load('30px "' + FONT + '"');   // for the print view's canvas
+            return name;
+        } catch (e) {
+            // not on this computer
+        }
+    }
+    return null;
+}
+
+// The frame that shows the receipt: sandboxed without scripts, and its own
+// policy lets nothing load but inline styles, fonts on this computer and
+// data: images (the logo). Its document stays; each run replaces the drawing.
+function frameShell() {
+    const rule = fontRule();
+    return '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8">' +
+        '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; ' +
+        'style-src \'unsafe-inline\'; img-src data:; font-src \'none\'">' +
+        '<title>Receipt</title><style>' + (rule ? rule.cssText : '') +
+        'html,body{margin:0;background:#e4e4e4;overflow:hidden}' +
+        'body{padding:16px ' + PAPER_MARGIN + 'px;width:fit-content;min-width:100%;box-sizing:border-box}' +
+        'svg{display:block;overflow:visible;background:#fff;outline:1px dashed #777;pointer-events:none;margin:0 auto}' +
+        'svg text{font-family:"' + FONT + '",sans-serif !important}' +
+        '.row-warn{fill:rgba(220,40,40,.22)}' +
+        '.row-example{fill:rgba(240,150,0,.30)}' +
+        '.notice{font:14px sans-serif;color:#a00;margin:0 0 8px}' +
+        '.footer-note{font:13px/18px sans-serif;color:#333;margin:6px auto 0;text-align:center}' +
+        '</style></head><body></body></html>';
+}
+
+function frameReady() {
+    return new Promise((resolve) => {
+        ui.paper.addEventListener('load', () => resolve(), {once: true});
+        ui.paper.srcdoc = frameShell();
+    });
+}
+
+// The receipt as text; null when it is not UTF-8, which no XML parser takes.
+function decodeUtf8(bytes) {
+    try {
+        return new TextDecoder('utf-8', {fatal: true}).decode(bytes);
+    } catch (e) {
+        return null;
+    }
+}
+
+function notice(doc, text) {
+    const p = doc.createElement('p');
+    p.className = 'notice';
+    p.textContent = text;
+    doc.body.appendChild(p);
+}
+
+// The display copy: the receipt parsed as the XML it is, its text set in
+// the page's font, the marked rows shaded behind it. What is saved is the
+// receipt as written, never this copy. Returns 'none' (no receipt), 'broken'
+// (not well-formed: no parser takes it) or 'drawn'.
+function drawReceipt(result) {
+    const doc = ui.paper.contentDocument;
+    const body = doc.body;
+    body.textContent = '';
+    state.svg = null;
+    if (!result.receipt) {
+        notice(doc, 'No receipt: gen_xml ended with status ' + result.status + '.');
+        return 'none';
+    }
+    const text = decodeUtf8(result.receipt);
+    const parsed = text === null ? null : new DOMParser().parseFromString(text, 'image/svg+xml');
+    if (!parsed || parsed.querySelector('parsererror') || parsed.documentElement.namespaceURI !== SVG_NS) {
+        // The parser's own words name a line of the receipt, not of the
+        // layout; the warnings name the layout's line.
+        notice(doc, 'A browser cannot draw this receipt: it is not well-formed XML. ' +
+            'The warnings say which line of the layout to mend.');
+        return 'broken';
+    }
+    // Nothing in the drawing can be clicked, focused or followed: a link in
+    // the layout would otherwise load its page into the frame. Links have
+    // no meaning on paper, so the display copy has none.
+    body.inert = true;
+    for (const link of parsed.querySelectorAll('a, area')) {
+        link.removeAttribute('href');
+        link.removeAttributeNS(XLINK_NS, 'href');
+    }
+    const svg = doc.importNode(parsed.documentElement, true);
+    const marks = doc.createElementNS(SVG_NS, 'g');
+    marks.setAttribute('id', 'designer-marks');
+    svg.insertBefore(marks, svg.firstChild);
+    body.appendChild(svg);
+    // The last line is the printing system's, on every receipt: said so
+    // where it is drawn, so that its tags are not taken for a fault.
+    const note = doc.createElement('p');
+    note.className = 'footer-note';
+    note.textContent = '\u2191 The last line, tags and all, is the printing system\u2019s own: ' +
+        'gen_xml ends every receipt with it. It is not from your layout.';
+    body.appendChild(note);
+    state.svg = svg;
+    return 'drawn';
+}
+
+function markPaperRow(y, kind) {
+    const svg = state.svg;
+    if (!svg)
+        return;
+    const g = state.geometry;
+    const rect = svg.ownerDocument.createElementNS(SVG_NS, 'rect');
+    rect.setAttribute('class', 'row-' + kind);
+    rect.setAttribute('x', -PAPER_MARGIN);
+    rect.setAttribute('y', y - g.fontSize + 4);
+    rect.setAttribute('width', g.width + 2 * PAPER_MARGIN);
+    rect.setAttribute('height', g.pitch);
+    rect.setAttribute('data-y', y);
+    svg.querySelector('#designer-marks').appendChild(rect);
+}
+
+// The receipt's geometry as the writer lays it out: the baseline of a read.
+function rowBaseline(read) {
+    const g = state.geometry;
+    return g.firstBaseline + (state.logoBytes ? g.logoShift : 0) + g.pitch * (read - 1);
+}
+
+function readForBaseline(y) {
+    return Math.round((y - rowBaseline(1)) / state.geometry.pitch) + 1;
+}
+
+// The drawn rows: for each baseline, the extent of every text element on it,
+// and whether any runs off the paper or into another. Measured on the drawing.
+function measureRows() {
+    const rows = new Map();
+    if (!state.svg)
+        return [];
+    const width = state.geometry.width;
+    for (const text of state.svg.querySelectorAll('text')) {
+        if (text.id === 'text9999')
+            continue;
+        const y = Number(text.getAttribute('y'));
+        const box = text.getBBox();
+        if (!rows.has(y))
+            rows.set(y, {y, boxes: [], overlaps: false});
+        rows.get(y).boxes.push({id: text.id, x0: box.x, x1: box.x + box.width});
+    }
+    for (const row of rows.values()) {
+        const boxes = row.boxes.filter((b) => b.x1 > b.x0).sort((a, b) => a.x0 - b.x0);
+        for (let i = 0; i < boxes.length; i++) {
+            if (boxes[i].x0 < 0 || boxes[i].x1 > width)
+                row.overlaps = true;
+            if (i > 0 && boxes[i].x0 < boxes[i - 1].x1)
+                row.overlaps = true;
+        }
+    }
+    return [...rows.values()].sort((a, b) => a.y - b.y);
+}
+
+// Fields with example values in place of their names.
+function fillExamples() {
+    if (!state.svg)
+        return;
+    for (const text of state.svg.querySelectorAll('text[id^="tag"]')) {
+        const name = text.textContent.trim();
+        const input = ui.exampleValues.querySelector('input[data-field="' + name + '"]');
+        if (input)
+            text.textContent = input.value;
+    }
+}
+
+/* ------------------------------------------------- the paper in its pane */
+
+// The paper's scale: the width of its pane (never above 100 %), or 100 %.
+function paperScale() {
+    if (ui.fullSize.checked)
+        return 1;
+    const room = ui.preview.clientWidth - 2 * PAPER_MARGIN;
+    return Math.max(0.25, Math.min(1, room / state.geometry.width));
+}
+
+// Scale the drawing and make the frame as tall as what it shows, both ways
+// (measured on its body, not on the frame's own height).
+function fitPaper() {
+    const s = paperScale();
+    state.scale = s;
+    const svg = state.svg;
+    if (svg) {
+        const w = state.geometry.width, h = Number(svg.getAttribute('height')) || 0;
+        if (!svg.hasAttribute('viewBox'))
+            svg.setAttribute('viewBox', '0 0 ' + w + ' ' + h);
+        svg.style.width = (w * s) + 'px';
+        svg.style.height = (h * s) + 'px';
+        svg.nextSibling.style.width = (w * s) + 'px';
+    }
+    const paperWidth = state.geometry.width * s + 2 * PAPER_MARGIN;
+    ui.paper.style.width = s < 1 ? '100%' : Math.max(paperWidth, ui.preview.clientWidth) + 'px';
+    const doc = ui.paper.contentDocument;
+    if (doc && doc.body)
+        ui.paper.style.height = Math.ceil(doc.body.getBoundingClientRect().height) + 'px';
+    scalePrint(s);
+}
+
+function scrollPaperTo(y) {
+    ui.preview.scrollTop = Math.max(0, 16 + y * (state.scale || 1) - 120);
+}

@@ -1,0 +1,134 @@
+// gen_xml designer: the console tool, run in the page, with a live drawing
+// of the receipt it writes. This file is the bridge to the engine; the
+// page's other scripts (editor, drawing, print view, conversions, wiring)
+// are put together with it into one script by build.py.
+//
+// Page and engine. The engine is gen_xml itself (its own sources, compiled
+// with Emscripten); the page never decides what a receipt holds. Every run
+// is a run of the command line
+//
+//     cd /work && gen_xml -- /out/receipt.svg NAME [/in/logo]
+//
+// on Emscripten's in-memory file system:
+//   in:  /work/NAME   the layout's bytes (a file as opened, or the editor's
+//                     text in UTF-8 once typed in); NAME is the opened file's
+//                     name, or layout.txt, so that the warnings' second lines
+//                     name the layout as the shop knows it;
+//        /in/logo     the logo's bytes, only when a logo was given;
+//        /out/receipt.svg removed before each run: the tool never overwrites.
+//   out: /out/receipt.svg the receipt, byte for byte what the tool writes;
+//                     it is what "Save receipt" downloads;
+//        standard output and standard error, one line per print/printErr
+//        call, in the tool's order;
+//        the exit status, callMain's return value (0: receipt written).
+// A row's warning is two lines on standard error:
+//     Warn line READ TEXT!                 READ: the read's number, 1 up
+//     LAYOUT:LINE[:COLUMN]: WHAT TO DO     LINE: the layout file's own line
+// ("Warn line READ too long!" stands alone); other warnings ("Warn layout
+// is UTF-16, not UTF-8!", "Warn logo is not ...") name no row. The page
+// lists these lines as they are and marks the rows they name.
+// The paper's geometry (its width, where a read's row stands) and the field
+// names come from the engine too: geometry_*() and field_name() below
+// return the writer's own constants.
+//
+// What the page adds of its own: the drawing (with a font of Arial's
+// widths), example values in place of the field names with the rows they
+// would push off the paper or into another column (measured on the drawing),
+// the view as a 203-dpi black-and-white thermal printer makes it, and
+// conversions, on the user's request, of files the tool cannot take
+// (a layout in UTF-16 or a single-byte code page, a logo it cannot embed).
+
+/* ------------------------------------------------------------ the engine */
+
+// Start the engine once; it stays alive between runs (the tool sets up its
+// state at the start of every run).
+function startEngine() {
+    const lines = [];
+    const wasm = Uint8Array.from(atob(GEN_XML_WASM), (c) => c.charCodeAt(0));
+    return GenXmlEngine({
+        wasmBinary: wasm,
+        thisProgram: 'gen_xml',
+        noInitialRun: true,
+        print: (text) => lines.push({stream: 'stdout', text}),
+        printErr: (text) => lines.push({stream: 'stderr', text}),
+    }).then((engine) => {
+        for (const dir of ['/work', '/in', '/out'])
+            engine.FS.mkdir(dir);
+        engine.FS.chdir('/work');
+        state.engine = engine;
+        state.engineLines = lines;
+        state.geometry = {
+            width: engine._geometry_paper_width(),
+            firstBaseline: engine._geometry_first_baseline(),
+            logoShift: engine._geometry_logo_shift(),
+            pitch: engine._geometry_row_pitch(),
+            fontSize: engine._geometry_font_size(),
+            logoBox: {x: engine._geometry_logo_x(), y: engine._geometry_logo_y(),
+                      width: engine._geometry_logo_width(), height: engine._geometry_logo_height()},
+        };
+        state.fieldNames = [];
+        for (let i = 0; engine._field_name(i); i++)
+            state.fieldNames.push(engine.UTF8ToString(engine._field_name(i)));
+    });
+}
+
+function removeFile(fs, path) {
+    if (fs.analyzePath(path).exists)
+        fs.unlink(path);
+}
+
+// One run of the tool: bytes in, receipt, messages and status out.
+function runTool(layoutBytes, logoBytes) {
+    const engine = state.engine;
+    const fs = engine.FS;
+    removeFile(fs, '/out/receipt.svg');
+    removeFile(fs, '/in/logo');
+    for (const name of fs.readdir('/work'))
+        if (name !== '.' && name !== '..')
+            fs.unlink('/work/' + name);
+    state.runName = state.layoutName || 'layout.txt';
+    fs.writeFile('/work/' + state.runName, layoutBytes);
+    const args = ['--', '/out/receipt.svg', state.runName];
+    if (logoBytes) {
+        fs.writeFile('/in/logo', logoBytes);
+        args.push('/in/logo');
+    }
+    state.engineLines.length = 0;
+    let status;
+    try {
+        status = engine.callMain(args);
+    } catch (e) {
+        return {status: -1, receipt: null, messages: [{stream: 'stderr', text: 'The engine failed: ' + e}]};
+    }
+    const receipt = fs.analyzePath('/out/receipt.svg').exists ? fs.readFile('/out/receipt.svg') : null;
+    return {status, receipt, messages: state.engineLines.slice()};
+}
+
+/* -------------------------------------------------------------- messages */
+
+const WARN_ROW = /^Warn line (\d+) (.*)!$/;
+const PLACE = /^(.*?):(\d+)(?::(\d+))?: (.*)$/;
+
+// Pair each row warning with its second line; other lines stand alone.
+function readMessages(messages) {
+    const list = [];
+    for (let i = 0; i < messages.length; i++) {
+        const m = messages[i];
+        const item = {stream: m.stream, text: m.text, detail: null, read: 0, line: 0};
+        const warn = m.stream === 'stderr' && WARN_ROW.exec(m.text);
+        if (warn) {
+            item.read = Number(warn[1]);
+            item.line = item.read;   // the same unless a line was cut into reads
+            const next = messages[i + 1];
+            const place = next && next.stream === 'stderr' && !next.text.startsWith('Warn ') &&
+                PLACE.exec(next.text);
+            if (place && place[1] === state.runName) {
+                item.detail = next.text;
+                item.line = Number(place[2]);
+                i++;
+            }
+        }
+        list.push(item);
+    }
+    return list;
+}
