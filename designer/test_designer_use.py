@@ -6,6 +6,7 @@ the print view and the test print. Run by test_designer.py (same
 variables); AXE names axe-core's axe.min.js (default: the one npm installs
 under build-designer/node_modules)."""
 
+import html
 import re
 
 from designer_page import *  # noqa: F401,F403
@@ -389,3 +390,66 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         boxes = re.findall(rb"/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]", pdf)
         self.assertEqual(len(boxes), 1, boxes)
         self.assertAlmostEqual(float(boxes[0][0]) / 72 * 25.4, 80, delta=0.2)
+
+    # ---- 7. fast on long layouts: only what changed is redrawn
+
+    def drawn_rows(self):
+        return self.script(
+            "const d = document.getElementById('paper').contentDocument;"
+            "return [...d.querySelectorAll('svg > text')].map(t => [t.id, t.getAttribute('y'), t.textContent])")
+
+    def test_only_changed_rows_redrawn_and_bursts_coalesced(self):
+        """An edit replaces the editor's line and the paper's row it changed,
+        and nothing else; what is drawn is still the tool's receipt, row for
+        row; a burst of input events is one or two redraws, not one each."""
+        lines = ["Article %d\t\t%d.00" % (i, i) for i in range(300)]
+        self.set_layout_text("\n".join(lines) + "\n")
+        self.script("""
+            const d = document.getElementById('paper').contentDocument;
+            window.keptRows = [...d.querySelectorAll('svg > text')];
+            window.keptLines = [...document.querySelectorAll('#backdrop > div')];""")
+        lines[150] = "Changed\t\t9.99"
+        layout = "\n".join(lines) + "\n"
+        self.set_layout_text(layout)
+        same = self.script("""
+            const d = document.getElementById('paper').contentDocument;
+            const rows = [...d.querySelectorAll('svg > text')];
+            const divs = [...document.querySelectorAll('#backdrop > div')];
+            return [rows.map((r, i) => r === keptRows[i] ? 1 : 0).join(''),
+                    divs.map((r, i) => r === keptLines[i] ? 1 : 0).join('')]""")
+        # two texts a row (both changed in row 151), then the footer
+        self.assertEqual(same[0], "1" * 300 + "00" + "1" * 298 + "1")
+        self.assertEqual(same[1], "1" * 150 + "0" + "1" * 150)          # the last line is empty
+        receipt, _, _ = run_tool(self.tmp, self.write("long.txt", layout.encode()))
+        expected = [[m[0].decode(), m[1].decode(), html.unescape(m[2].decode())] for m in
+                    re.findall(rb'<text id="(\w+)" x="\d+" y="(\d+)"[^>]*>(.*?)</text>', receipt)]
+        self.assertEqual(self.drawn_rows(), expected)
+        # rows inserted at the top move every row: still the tool's receipt
+        lines[:0] = ["New %d\t\t0.50" % i for i in range(80)]
+        layout = "\n".join(lines) + "\n"
+        self.set_layout_text(layout)
+        receipt, _, _ = run_tool(self.tmp, self.write("long.txt", layout.encode()))
+        expected = [[m[0].decode(), m[1].decode(), html.unescape(m[2].decode())] for m in
+                    re.findall(rb'<text id="(\w+)" x="\d+" y="(\d+)"[^>]*>(.*?)</text>', receipt)]
+        self.assertEqual(self.drawn_rows(), expected)
+        before = self.draws()
+        self.script("""
+            const a = document.getElementById('layout');
+            for (let i = 0; i < 50; i++) {
+                a.setRangeText('Burst ' + i + '\\n', 0, 0, 'end');
+                a.dispatchEvent(new Event('input'));
+            }""")
+        state = self.wait_drawn(before)
+        time.sleep(0.3)
+        self.assertLessEqual(self.draws() - before, 2)
+        self.assertEqual(self.script("return document.querySelectorAll('#backdrop > div').length"), 380 + 50 + 1)
+
+    def test_markup_across_rows_judged_as_a_whole(self):
+        """A comment opened in one row and closed in a later one: each row
+        alone is not well-formed XML, the receipt may be; the page's verdict
+        is an XML parser's on the whole receipt."""
+        for layout in ("A <!-- open\nB\nclose --> C\n", "A <!-- open\nB\n", "Plain\nrows\n"):
+            with self.subTest(layout=layout):
+                self.set_layout_text(layout)
+                expected, _, _ = run_tool(self.tmp, self.write("across.txt", layout.encode()))
+                self.assertEqual(self.script("return designer.state().broken"), not well_formed(expected))

@@ -81,22 +81,25 @@ function notice(doc, text) {
     doc.body.appendChild(p);
 }
 
-// The display copy: the receipt parsed as the XML it is, its text set in
-// the page's font, the marked rows shaded behind it. What is saved is the
-// receipt as written, never this copy. Returns 'none' (no receipt), 'broken'
-// (not well-formed: no parser takes it) or 'drawn'.
+// The drawing: the receipt parsed as the XML it is (display.js keeps it up
+// to date row by row), its text set in the page's font, the marked rows
+// shaded behind it. Returns 'none' (no receipt), 'broken' (not UTF-8 or not
+// well-formed: no parser takes it) or 'drawn'.
 function drawReceipt(result) {
     const doc = ui.paper.contentDocument;
     const body = doc.body;
-    body.textContent = '';
     state.svg = null;
     if (!result.receipt) {
+        display.head = null;
+        body.textContent = '';
         notice(doc, 'No receipt: gen_xml ended with status ' + result.status + '.');
         return 'none';
     }
     const text = decodeUtf8(result.receipt);
-    const parsed = text === null ? null : new DOMParser().parseFromString(text, 'image/svg+xml');
-    if (!parsed || parsed.querySelector('parsererror') || parsed.documentElement.namespaceURI !== SVG_NS) {
+    const svg = text === null ? null : displayReceipt(text, body);
+    if (!svg) {
+        display.head = null;
+        body.textContent = '';
         // The parser's own words name a line of the receipt, not of the
         // layout; the warnings name the layout's line.
         notice(doc, 'A browser cannot draw this receipt: it is not well-formed XML. ' +
@@ -105,24 +108,26 @@ function drawReceipt(result) {
     }
     // Nothing in the drawing can be clicked, focused or followed: a link in
     // the layout would otherwise load its page into the frame. Links have
-    // no meaning on paper, so the display copy has none.
+    // no meaning on paper, so the display copy has none (display.js takes
+    // their addresses away).
     body.inert = true;
-    for (const link of parsed.querySelectorAll('a, area')) {
-        link.removeAttribute('href');
-        link.removeAttributeNS(XLINK_NS, 'href');
+    let marks = svg.querySelector('#designer-marks');
+    if (marks)
+        marks.textContent = '';
+    else {
+        marks = doc.createElementNS(SVG_NS, 'g');
+        marks.setAttribute('id', 'designer-marks');
+        svg.insertBefore(marks, svg.firstChild);
     }
-    const svg = doc.importNode(parsed.documentElement, true);
-    const marks = doc.createElementNS(SVG_NS, 'g');
-    marks.setAttribute('id', 'designer-marks');
-    svg.insertBefore(marks, svg.firstChild);
-    body.appendChild(svg);
     // The last line is the printing system's, on every receipt: said so
     // where it is drawn, so that its tags are not taken for a fault.
-    const note = doc.createElement('p');
-    note.className = 'footer-note';
-    note.textContent = '\u2191 The last line, tags and all, is the printing system\u2019s own: ' +
-        'gen_xml ends every receipt with it. It is not from your layout.';
-    body.appendChild(note);
+    if (!body.querySelector('.footer-note')) {
+        const note = doc.createElement('p');
+        note.className = 'footer-note';
+        note.textContent = '\u2191 The last line, tags and all, is the printing system\u2019s own: ' +
+            'gen_xml ends every receipt with it. It is not from your layout.';
+        body.appendChild(note);
+    }
     state.svg = svg;
     return 'drawn';
 }
@@ -180,11 +185,12 @@ function measureRows() {
     return [...rows.values()].sort((a, b) => a.y - b.y);
 }
 
-// Fields with example values in place of their names.
-function fillExamples() {
-    if (!state.svg)
-        return;
-    for (const text of state.svg.querySelectorAll('text[id^="tag"]')) {
+// Fields with example values in place of their names, in the given row
+// elements.
+function fillExamples(elements) {
+    for (const text of elements) {
+        if (!text.id || !text.id.startsWith('tag'))
+            continue;
         const name = text.textContent.trim();
         const input = ui.exampleValues.querySelector('input[data-field="' + name + '"]');
         if (input)
@@ -214,7 +220,9 @@ function fitPaper() {
             svg.setAttribute('viewBox', '0 0 ' + w + ' ' + h);
         svg.style.width = (w * s) + 'px';
         svg.style.height = (h * s) + 'px';
-        svg.nextSibling.style.width = (w * s) + 'px';
+        const note = svg.ownerDocument.querySelector('.footer-note');
+        if (note)
+            note.style.width = (w * s) + 'px';
     }
     const paperWidth = state.geometry.width * s + 2 * PAPER_MARGIN;
     ui.paper.style.width = s < 1 ? '100%' : Math.max(paperWidth, ui.preview.clientWidth) + 'px';

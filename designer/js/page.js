@@ -104,7 +104,6 @@ async function redraw() {
         }
     ui.exampleWarnings.textContent = '';
     if (ui.examples.checked) {
-        fillExamples();
         for (const row of measureRows()) {
             if (!row.overlaps)
                 continue;
