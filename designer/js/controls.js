@@ -43,7 +43,6 @@ function wireControls() {
     ui.noLogo.addEventListener('click', () => {
         state.logoBytes = null;
         state.logoName = '';
-        state.dirty = true;
         ui.noLogo.disabled = true;
         ui.noLogo.textContent = 'No logo';
         showLogoOffer(null);

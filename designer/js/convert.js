@@ -164,8 +164,8 @@ async function offerLogoConversion(bytes, name) {
     }
     const [pw, ph] = fitBox(w, h);
     const why = !embeddable
-        ? name + ' is ' + (kind ? 'a ' + kind : 'not a BMP, PNG or JPEG') + ' picture, which gen_xml embeds as a BMP ' +
-          'that printers cannot read.'
+        ? name + ' is ' + (kind ? 'a ' + kind : 'not a BMP, PNG or JPEG') + ' picture: gen_xml takes BMP, PNG and ' +
+          'JPEG logos and would declare this one a BMP, which it is not.'
         : name + ' is ' + w + '\u00d7' + h + ' pixels, larger than the logo\u2019s box (' + box.width + '\u00d7' +
           box.height + '): the receipt would carry ' + Math.round(bytes.length / 1024) + ' KB of it.';
     showLogoOffer({

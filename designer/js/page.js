@@ -201,7 +201,7 @@ async function openLayout(file) {
         return;
     state.layoutBytes = bytes;
     state.layoutName = file.name;
-    state.dirty = true;
+    state.dirty = false;   // the layout is the file's, on disk
     ui.layout.value = shown.text.replace(/^\uFEFF/, '').replace(/\r\n?/g, '\n');
     state.openedNote = shown.as === 'UTF-8' || shown.convert ? '' : file.name + ' is ' + shown.as +
         ': gen_xml reads its bytes as they are; once you type, the layout is UTF-8.';
@@ -211,7 +211,6 @@ async function openLayout(file) {
 function useLogo(bytes, name) {
     state.logoBytes = bytes;
     state.logoName = name;
-    state.dirty = true;
     ui.noLogo.disabled = false;
     ui.noLogo.textContent = 'No logo (' + name + ')';
     scheduleRedraw();

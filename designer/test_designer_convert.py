@@ -1,0 +1,218 @@
+#!/usr/bin/python3
+"""Browser tests of the designer with what the tool cannot take, the print
+view and long layouts: layouts in UTF-16 or a code page converted, a file
+that is not text refused, logos made PNGs; the print view's logo and text,
+the test print's paper; only changed rows redrawn. Run by test_designer.py
+(same variables)."""
+
+import html
+import re
+
+from designer_page import *  # noqa: F401,F403
+
+
+def gif(width, height, rgb):
+    """A GIF of one colour, written by hand: a two-colour table and LZW codes
+    of 3 bits, the table cleared after every two pixels so that the codes
+    never grow."""
+    clear, end = 4, 5
+    codes = []
+    for i in range(width * height):
+        if i % 2 == 0:
+            codes.append(clear)
+        codes.append(0)
+    codes.append(end)
+    bits = 0
+    nbits = 0
+    data = bytearray()
+    for code in codes:
+        bits |= code << nbits
+        nbits += 3
+        while nbits >= 8:
+            data.append(bits & 0xFF)
+            bits >>= 8
+            nbits -= 8
+    if nbits:
+        data.append(bits & 0xFF)
+    blocks = b"".join(bytes([len(data[i:i + 255])]) + bytes(data[i:i + 255]) for i in range(0, len(data), 255))
+    return (b"GIF89a" + struct.pack("<HHBBB", width, height, 0x80, 0, 0) + bytes(rgb) + b"\xff\xff\xff" +
+            b"," + struct.pack("<HHHHB", 0, 0, width, height, 0) + b"\x02" + blocks + b"\x00;")
+
+
+def png_size(data):
+    """(width, height) from a PNG's IHDR chunk."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", data[:8]
+    return struct.unpack(">II", data[16:24])
+
+
+class DesignerConversionsAndPrint(DesignerPage, unittest.TestCase):
+
+    def setUp(self):
+        self.load_page()
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 1366, "height": 768, "deviceScaleFactor": 1, "mobile": False})
+
+    def script(self, js, *args):
+        return self.driver.execute_script(js, *args)
+
+    # ---- 5. what the tool cannot take, converted on request
+
+    def test_layout_in_utf16_or_a_code_page_converted_binary_refused(self):
+        text = "Caf\u00e9\t\t2.40\nCr\u00e8me br\u00fbl\u00e9e\t\t3.10\n"
+        cases = [("UTF-16", "\ufeff" + text.replace("\n", "\r\n"), "utf-16-le"),
+                 ("UTF-16", text, "utf-16-be"),
+                 ("code page", text.replace("\n", "\r\n"), "windows-1252")]
+        for what, content, encoding in cases:
+            with self.subTest(encoding=encoding):
+                path = self.write("enc-%s.txt" % encoding, content.encode(encoding))
+                self.open_layout(path)
+                _, err, _ = run_tool(self.tmp, path)
+                self.assertTrue(err, "the tool warns about these bytes")
+                self.assertTrue(self.find("#convert").is_displayed())
+                self.assertIn(what, self.find("#convert-text").text)
+                before = self.draws()
+                self.find("#convert-button").click()
+                self.wait_drawn(before)
+                self.assertFalse(self.find("#convert").is_displayed())
+                self.assertEqual(self.warnings(), [])
+                expected, err, _ = run_tool(self.tmp, self.write("utf8.txt", text.encode("utf-8")))
+                self.assertEqual(err, [])
+                self.assertEqual(self.saved_receipt(), expected)
+        self.set_layout_text("Tea\t\t1.90\n")
+        before = self.draws()
+        self.find("#open-layout").send_keys(LOGO_PNG)
+        time.sleep(0.5)
+        self.assertEqual(self.draws(), before)
+        self.assertEqual(self.script("return document.getElementById('layout').value"), "Tea\t\t1.90\n")
+        self.assertIn("not a text file", self.find("#convert-text").text)
+        self.assertFalse(self.find("#convert-button").is_displayed())
+
+    def test_logo_converted_to_png_equals_the_command_line_on_that_png(self):
+        svg = (b'<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100">'
+               b'<rect width="300" height="100" fill="#000"/><circle cx="150" cy="50" r="40" fill="#fff"/></svg>\n')
+        cases = [("logo.gif", gif(700, 100, (0, 0, 0)), "GIF", (560, 80)),
+                 ("logo.svg", svg, "SVG", (300, 100)),
+                 ("photo.png", png(1000, 1000, (90, 90, 90)), "1000\u00d71000", (220, 220))]
+        self.set_layout_text("Total\t\t4.30\n")
+        for name, data, why, size in cases:
+            with self.subTest(name):
+                self.set_logo(self.write(name, data))
+                deadline = time.time() + 5
+                while not self.find("#logo-offer").is_displayed() and time.time() < deadline:
+                    time.sleep(0.05)
+                self.assertIn(why, self.find("#logo-offer-text").text)
+                before = self.draws()
+                self.find("#logo-offer-button").click()
+                self.wait_drawn(before)
+                converted = base64.b64decode(self.script("return designer.logo()"))
+                self.assertEqual(png_size(converted), size)
+                expected, err, _ = run_tool(self.tmp, self.write("logo-layout.txt", b"Total\t\t4.30\n"),
+                                            self.write("converted.png", converted))
+                self.assertIn(b"data:image/png;base64,", expected)
+                self.assertEqual(self.saved_receipt(), expected)
+                self.assertFalse(self.find("#logo-offer").is_displayed())
+        # a logo the tool takes as it is: no offer
+        self.set_logo(LOGO_BMP)
+        time.sleep(0.3)
+        self.assertFalse(self.find("#logo-offer").is_displayed())
+        self.set_logo(None)
+
+    # ---- 6. the print view and the test print
+
+    def test_print_view_places_the_logo_and_hides_what_the_preview_hides(self):
+        # a black logo five times as wide as it is high, fitted into the
+        # writer's box (x 6, y 0, 560 by 220) keeping its shape, in the middle:
+        # 560 by 112 dots from (6, 54)
+        self.set_logo(self.write("black.png", png(100, 20, (0, 0, 0))))
+        self.set_layout_text("Tea<script>hidden words</script><style>text{}</style>\t\t1.90\n")
+        self.toggle("#printed", True)
+        self.assertIn("203 dpi", self.find("#print-note").text)
+        self.assertIn("Floyd\u2013Steinberg", self.find("#print-note").text)
+        w, h, rows = self.print_pixels()
+        black_rows = [y for y in range(220) if 0 in rows[y]]
+        black_cols = [x for x in range(w) if any(rows[y][x] == 0 for y in range(220))]
+        self.assertEqual((black_rows[0], black_rows[-1]), (54, 165))
+        self.assertEqual((black_cols[0], black_cols[-1]), (6, 565))
+        scripted = [bytes(row) for row in rows[220:h]]
+        self.set_layout_text("Tea\t\t1.90\n")
+        _, _, plain = self.print_pixels()
+        self.assertEqual(scripted, [bytes(row) for row in plain[220:h]])
+        self.toggle("#printed", False)
+        self.set_logo(None)
+
+    def test_test_print_on_80_mm_paper(self):
+        self.set_layout_text("Tea\t\t1.90\nTotal\t\t1.90\n")
+        self.script("window.print = () => {}")
+        self.find("#test-print").click()
+        deadline = time.time() + 5
+        while self.script("return designer.state().printed") == 0 and time.time() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(self.script("return designer.state().printed"), 1)
+        pdf = base64.b64decode(self.driver.execute_cdp_cmd(
+            "Page.printToPDF", {"preferCSSPageSize": True, "printBackground": True})["data"])
+        boxes = re.findall(rb"/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]", pdf)
+        self.assertEqual(len(boxes), 1, boxes)
+        self.assertAlmostEqual(float(boxes[0][0]) / 72 * 25.4, 80, delta=0.2)
+
+    # ---- 7. fast on long layouts: only what changed is redrawn
+
+    def drawn_rows(self):
+        return self.script(
+            "const d = document.getElementById('paper').contentDocument;"
+            "return [...d.querySelectorAll('svg > text')].map(t => [t.id, t.getAttribute('y'), t.textContent])")
+
+    def test_only_changed_rows_redrawn_and_bursts_coalesced(self):
+        """An edit replaces the editor's line and the paper's row it changed,
+        and nothing else; what is drawn is still the tool's receipt, row for
+        row; a burst of input events is one or two redraws, not one each."""
+        lines = ["Article %d\t\t%d.00" % (i, i) for i in range(300)]
+        self.set_layout_text("\n".join(lines) + "\n")
+        self.script("""
+            const d = document.getElementById('paper').contentDocument;
+            window.keptRows = [...d.querySelectorAll('svg > text')];
+            window.keptLines = [...document.querySelectorAll('#backdrop > div')];""")
+        lines[150] = "Changed\t\t9.99"
+        layout = "\n".join(lines) + "\n"
+        self.set_layout_text(layout)
+        same = self.script("""
+            const d = document.getElementById('paper').contentDocument;
+            const rows = [...d.querySelectorAll('svg > text')];
+            const divs = [...document.querySelectorAll('#backdrop > div')];
+            return [rows.map((r, i) => r === keptRows[i] ? 1 : 0).join(''),
+                    divs.map((r, i) => r === keptLines[i] ? 1 : 0).join('')]""")
+        # two texts a row (both changed in row 151), then the footer
+        self.assertEqual(same[0], "1" * 300 + "00" + "1" * 298 + "1")
+        self.assertEqual(same[1], "1" * 150 + "0" + "1" * 150)          # the last line is empty
+        receipt, _, _ = run_tool(self.tmp, self.write("long.txt", layout.encode()))
+        expected = [[m[0].decode(), m[1].decode(), html.unescape(m[2].decode())] for m in
+                    re.findall(rb'<text id="(\w+)" x="\d+" y="(\d+)"[^>]*>(.*?)</text>', receipt)]
+        self.assertEqual(self.drawn_rows(), expected)
+        # rows inserted at the top move every row: still the tool's receipt
+        lines[:0] = ["New %d\t\t0.50" % i for i in range(80)]
+        layout = "\n".join(lines) + "\n"
+        self.set_layout_text(layout)
+        receipt, _, _ = run_tool(self.tmp, self.write("long.txt", layout.encode()))
+        expected = [[m[0].decode(), m[1].decode(), html.unescape(m[2].decode())] for m in
+                    re.findall(rb'<text id="(\w+)" x="\d+" y="(\d+)"[^>]*>(.*?)</text>', receipt)]
+        self.assertEqual(self.drawn_rows(), expected)
+        before = self.draws()
+        self.script("""
+            const a = document.getElementById('layout');
+            for (let i = 0; i < 50; i++) {
+                a.setRangeText('Burst ' + i + '\\n', 0, 0, 'end');
+                a.dispatchEvent(new Event('input'));
+            }""")
+        state = self.wait_drawn(before)
+        time.sleep(0.3)
+        self.assertLessEqual(self.draws() - before, 2)
+        self.assertEqual(self.script("return document.querySelectorAll('#backdrop > div').length"), 380 + 50 + 1)
+
+    def test_markup_across_rows_judged_as_a_whole(self):
+        """A comment opened in one row and closed in a later one: each row
+        alone is not well-formed XML, the receipt may be; the page's verdict
+        is an XML parser's on the whole receipt."""
+        for layout in ("A <!-- open\nB\nclose --> C\n", "A <!-- open\nB\n", "Plain\nrows\n"):
+            with self.subTest(layout=layout):
+                self.set_layout_text(layout)
+                expected, _, _ = run_tool(self.tmp, self.write("across.txt", layout.encode()))
+                self.assertEqual(self.script("return designer.state().broken"), not well_formed(expected))
