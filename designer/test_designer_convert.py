@@ -78,6 +78,14 @@ class DesignerConversionsAndPrint(DesignerPage, unittest.TestCase):
                 expected, err, _ = run_tool(self.tmp, self.write("utf8.txt", text.encode("utf-8")))
                 self.assertEqual(err, [])
                 self.assertEqual(self.saved_receipt(), expected)
+        # a text file with a stray NUL byte is a layout: the tool says where
+        path = self.write("nul.txt", b"Coffee\t\t2.40\nTe\x00a\t\t1.90\nCake\t\t3.10\n")
+        self.open_layout(path)
+        _, err, _ = run_tool(self.tmp, path)
+        self.assertTrue(err)
+        self.assertEqual([w for f, d, _ in self.warnings() for w in (f, d) if w is not None], err)
+        self.assertFalse(self.find("#convert").is_displayed())
+        # a picture is not: refused in one sentence, the layout as it was
         self.set_layout_text("Tea\t\t1.90\n")
         before = self.draws()
         self.find("#open-layout").send_keys(LOGO_PNG)

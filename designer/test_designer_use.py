@@ -225,6 +225,18 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
                 self.wait_drawn(before)
                 self.assertEqual(self.script("return document.getElementById('layout').value"), expected)
                 self.assertEqual(self.active(), "layout")
+        # from the keyboard: Enter or Space on a name inserts it and nothing else
+        for key in (Keys.ENTER, Keys.SPACE):
+            with self.subTest(key=repr(key)):
+                self.set_layout_text("Total")
+                self.script("const a = document.getElementById('layout'); a.setSelectionRange(5, 5);"
+                            "document.querySelector('#fields button').focus()")
+                before = self.draws()
+                ActionChains(self.driver).send_keys(key).perform()
+                self.wait_drawn(before)
+                time.sleep(0.2)
+                self.assertEqual(self.script("return document.getElementById('layout').value"),
+                                 "Total\t" + names[0])
 
     def test_what_a_tab_does_and_the_footer_are_explained(self):
         self.assertIn("TAB", self.find("#editor-hint").text)

@@ -34,16 +34,15 @@ function utf16Order(bytes) {
     return null;
 }
 
-// Not text: NUL bytes (outside UTF-16), or more than one byte in twenty a
-// control character that no text file holds.
+// Not text: more than one byte in twenty a NUL or another control
+// character that no text file holds (a picture, an archive, a program). A
+// text file with a stray NUL byte or two is text: the tool's warnings say
+// where they stand.
 function isBinary(bytes) {
     let control = 0;
-    for (const b of bytes) {
-        if (b === 0)
-            return true;
+    for (const b of bytes)
         if ((b < 0x20 && b !== 0x09 && b !== 0x0A && b !== 0x0D && b !== 0x0C) || b === 0x7F)
             control++;
-    }
     return control * 20 > bytes.length;
 }
 

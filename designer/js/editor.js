@@ -136,6 +136,19 @@ function insertField(name) {
         area.setSelectionRange(area.selectionStart - 1, area.selectionStart - 1);
 }
 
+// A button that moves the focus into the editor: Enter and Space act on
+// key down and go no further, so that the editor never gets their
+// character (a click alone would come after the key had reached it).
+function onActivate(button, act) {
+    button.addEventListener('click', act);
+    button.addEventListener('keydown', (e) => {
+        if (e.key === 'Enter' || e.key === ' ') {
+            e.preventDefault();
+            act();
+        }
+    });
+}
+
 function showTabMode() {
     ui.editorHint.textContent = editor.tabMoves
         ? 'TAB now moves to the next control. Ctrl+M: TAB types a TAB again.'
@@ -151,7 +164,7 @@ function buildFieldList() {
         button.type = 'button';
         button.textContent = name;
         button.title = 'Insert ' + name + ' at the cursor, in a column of its own';
-        button.addEventListener('click', () => insertField(name));
+        onActivate(button, () => insertField(name));
         li.appendChild(button);
         ui.fields.appendChild(li);
     }

@@ -65,14 +65,8 @@ function showMessages(list) {
             li.dataset.read = item.read;
             box.type = 'button';
             box.title = 'Go to line ' + item.line;
-            box.addEventListener('click', () => goToLine(item.line, item.read));
             // Enter and Space go to the line and type nothing there
-            box.addEventListener('keydown', (e) => {
-                if (e.key === 'Enter' || e.key === ' ') {
-                    e.preventDefault();
-                    goToLine(item.line, item.read);
-                }
-            });
+            onActivate(box, () => goToLine(item.line, item.read));
             li.appendChild(box);
         }
         ui.warnings.appendChild(li);
@@ -117,7 +111,7 @@ async function redraw() {
             li.dataset.read = read;
             button.textContent = 'Row ' + read + ': with the example values its text runs ' +
                 'off the paper or into another column';
-            button.addEventListener('click', () => goToLine(read, read));
+            onActivate(button, () => goToLine(read, read));
             li.appendChild(button);
             ui.exampleWarnings.appendChild(li);
         }
