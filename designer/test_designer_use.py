@@ -183,7 +183,8 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
                     self.assertFalse(view["sideways"], view)
                     if not printed:
                         self.assertLessEqual(abs(view["frame"] - view["body"]), 1, view)
-                        self.driver.save_screenshot(os.path.join(shots, "designer-%dx%d.png" % (width, height)))
+                    self.driver.save_screenshot(os.path.join(
+                        shots, "designer-%dx%d%s.png" % (width, height, "-print" if printed else "")))
         self.toggle("#printed", False)
         # the 100 % choice: 576 pixels for 576 units
         self.viewport(1093, 615)
@@ -264,6 +265,7 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.load_page(keep=True)
         self.assertEqual(self.script("return document.getElementById('layout').value"), typed)
         self.assertIn("logo.bmp", self.find("#no-logo").text)
+        self.assertIn("on this computer only", self.find("#status").text)
         self.assertFalse(self.script(self.LEAVING))
         expected, _, _ = run_tool(self.tmp, self.write("kept.txt", typed.encode()), LOGO_BMP)
         self.assertEqual(self.saved_receipt(), expected)

@@ -262,6 +262,10 @@ function restoreSession() {
     ui.layout.value = kept.text;
     state.layoutName = kept.name || 'layout.txt';
     state.layoutBytes = kept.bytes ? fromBase64(kept.bytes) : null;
+    if (state.layoutBytes)
+        offerLayoutConversion(state.layoutName, decodeForEditor(state.layoutBytes));
+    state.openedNote = 'Your last layout' + (kept.logo ? ' and logo' : '') +
+        ' came back: the page keeps them in this browser, on this computer only.';
     if (kept.logo) {
         state.logoBytes = fromBase64(kept.logo);
         state.logoName = kept.logoName || 'logo';
