@@ -224,3 +224,21 @@ class DesignerConversionsAndPrint(DesignerPage, unittest.TestCase):
                 self.set_layout_text(layout)
                 expected, _, _ = run_tool(self.tmp, self.write("across.txt", layout.encode()))
                 self.assertEqual(self.script("return designer.state().broken"), not well_formed(expected))
+
+    def test_marks_move_with_their_lines(self):
+        """A line inserted above a warned line: the mark is on the warned
+        text's new line, and no other; mended in the same burst, no mark."""
+        wide = "Cappuccino grande with oat milk and extra foam"
+        self.set_layout_text("Coffee\t\t2.40\nTea\t\t1.90\n%s\nCake\t\t3.10\n" % wide)
+        self.assertEqual(self.marked_lines("warn"), [3])
+        edit = ("const a = document.getElementById('layout');"
+                "a.setRangeText(arguments[0], 0, 0, 'end'); a.dispatchEvent(new Event('input'));"
+                "if (arguments[1]) { a.value = a.value.replace(arguments[1], 'Short'); a.dispatchEvent(new Event('input')); }")
+        before = self.draws()
+        self.script(edit, "New\t\t0.50\n", None)
+        self.wait_drawn(before)
+        self.assertEqual(self.marked_lines("warn"), [4])
+        before = self.draws()
+        self.script(edit, "Newer\t\t0.60\n", wide)
+        self.wait_drawn(before)
+        self.assertEqual(self.marked_lines("warn"), [])

@@ -36,6 +36,18 @@ function rowFragment(line) {
     return element;
 }
 
+// The head and the frame parsed: in full when the frame (the logo, which
+// may be large) is new, else the head alone, as the frame is unchanged and
+// was well-formed. Null when they are not well-formed.
+function parseSkeleton(parts) {
+    display.skeletonFull = parts.frame !== display.skeletonFrame;
+    if (!display.skeletonFull)
+        return parseSvg(parts.head + '</svg>');
+    const skeleton = parseSvg(parts.head + parts.frame);
+    display.skeletonFrame = skeleton ? parts.frame : null;
+    return skeleton;
+}
+
 // Many new lines (rows inserted at the top move every row after them) are
 // parsed in one go: when the whole receipt is well-formed and holds one
 // text element for each row line, each line's element is that one.
@@ -92,7 +104,7 @@ function exampleKey() {
 function displayReceipt(text, body) {
     const parts = receiptParts(text);
     const doc = body.ownerDocument;
-    const skeleton = parts && parseSvg(parts.head + parts.frame);
+    const skeleton = parts && parseSkeleton(parts);
     if (parts && skeleton)
         parseNewRows(text, parts.rows);
     const fragments = parts && skeleton ? parts.rows.map(rowFragment) : null;
@@ -113,7 +125,8 @@ function displayReceipt(text, body) {
     let svg = body.querySelector('svg');
     const key = exampleKey();
     if (!svg || display.head === null || parts.frame !== display.frame || key !== display.key) {
-        svg = doc.importNode(skeleton.documentElement, true);
+        const full = display.skeletonFull ? skeleton : parseSvg(parts.head + parts.frame);
+        svg = doc.importNode(full.documentElement, true);
         body.textContent = '';
         body.appendChild(svg);
         display.rows = [];

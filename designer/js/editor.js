@@ -57,12 +57,16 @@ function drawEditor() {
         for (let i = a; i < lines.length - b; i++)
             part.appendChild(lineDiv(lines[i], null));
         ui.backdrop.insertBefore(part, ref);
-        // marks below the edit belong to other lines now; the next run
-        // marks them anew, so until then the shifted lines carry none
-        if (old.length !== lines.length)
-            for (const [line] of editor.marks)
-                if (line > a)
-                    editor.marks.delete(line);
+        // the marks as the lines now carry them: those after the edit moved
+        // with their lines, those of the replaced lines are gone
+        const shift = lines.length - old.length;
+        const moved = new Map();
+        for (const [line, mark] of editor.marks)
+            if (line <= a)
+                moved.set(line, mark);
+            else if (line > old.length - b)
+                moved.set(line + shift, mark);
+        editor.marks = moved;
     }
     editor.lines = lines;
     if (editor.numbered !== lines.length) {
