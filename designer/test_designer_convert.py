@@ -98,7 +98,17 @@ class DesignerConversionsAndPrint(DesignerPage, unittest.TestCase):
     def test_logo_converted_to_png_equals_the_command_line_on_that_png(self):
         svg = (b'<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100">'
                b'<rect width="300" height="100" fill="#000"/><circle cx="150" cy="50" r="40" fill="#fff"/></svg>\n')
+        webp = base64.b64decode(self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const c = document.createElement('canvas');
+            c.width = 200; c.height = 50;
+            c.getContext('2d').fillRect(0, 0, 100, 50);
+            c.toBlob(b => b.arrayBuffer().then(a => {
+                let s = ''; for (const x of new Uint8Array(a)) s += String.fromCharCode(x); done(btoa(s)); }),
+                'image/webp');"""))
+        self.assertEqual(webp[8:12], b"WEBP")
         cases = [("logo.gif", gif(700, 100, (0, 0, 0)), "GIF", (560, 80)),
+                 ("logo.webp", webp, "WebP", (200, 50)),
                  ("logo.svg", svg, "SVG", (300, 100)),
                  ("photo.png", png(1000, 1000, (90, 90, 90)), "1000\u00d71000", (220, 220))]
         self.set_layout_text("Total\t\t4.30\n")

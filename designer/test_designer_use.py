@@ -111,6 +111,17 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.assertEqual(self.script("return document.getElementById('layout').value"), "\t" + before)
         actions.send_keys(Keys.ESCAPE).send_keys(Keys.TAB).perform()
         self.assertEqual(self.active(), self.script("return document.querySelector('#fields button').textContent"))
+        # on from the editor: the field names, the warning, the preview's controls
+        after = [self.active()]
+        for _ in range(30):
+            actions.send_keys(Keys.TAB).perform()
+            after.append(self.active())
+            if after[-1] == "test-print":
+                break
+        names = self.script("return [...document.querySelectorAll('#fields button')].map(b => b.textContent)")
+        warning = self.script("return document.querySelector('#warnings li[data-read] button').textContent.trim()")
+        self.assertEqual(after, names + [warning, "printed", "full-size", "test-print"])
+        self.script("document.querySelector('#fields button').focus()")
         actions.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
         self.assertEqual(self.active(), "layout")
         actions.key_down(Keys.CONTROL).send_keys("m").key_up(Keys.CONTROL).perform()
@@ -121,6 +132,11 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         actions.key_down(Keys.CONTROL).send_keys("m").key_up(Keys.CONTROL).perform()
         actions.send_keys(Keys.TAB).perform()
         self.assertEqual(self.active(), "layout")
+        self.assertEqual(self.script("return document.getElementById('layout').value").count("\t"),
+                         before.count("\t") + 2)
+        # Shift+TAB goes back out of the editor, typing nothing
+        actions.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        self.assertEqual(self.active(), "save")
         self.assertEqual(self.script("return document.getElementById('layout').value").count("\t"),
                          before.count("\t") + 2)
 

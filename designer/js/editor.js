@@ -157,7 +157,7 @@ function showTabMode() {
     ui.editorHint.textContent = editor.tabMoves
         ? 'TAB now moves to the next control. Ctrl+M: TAB types a TAB again.'
         : 'TAB types a TAB: it starts the next column (left, centre, right). ' +
-          'To leave the editor: Esc, then TAB; or Ctrl+M, and TAB moves on.';
+          'To leave the editor: Esc, then TAB (Shift+TAB goes back); or Ctrl+M, and TAB moves on.';
     ui.editorHint.classList.toggle('moving', editor.tabMoves);
 }
 
@@ -187,7 +187,9 @@ function wireEditor() {
             showTabMode();
             return;
         }
-        if (e.key === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey && !editor.tabLeaves && !editor.tabMoves) {
+        // Shift+TAB always moves back to the control before the editor
+        if (e.key === 'Tab' && !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey && !editor.tabLeaves &&
+            !editor.tabMoves) {
             e.preventDefault();
             typeText('\t');
             return;
