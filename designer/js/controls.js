@@ -63,7 +63,6 @@ function wireControls() {
     ui.fullSize.addEventListener('change', fitPaper);
     new ResizeObserver(() => state.svg !== undefined && fitPaper()).observe(ui.preview);
     ui.testPrint.addEventListener('click', printTestReceipt);
-    window.addEventListener('afterprint', () => document.body.classList.remove('printing'));
     ui.save.addEventListener('click', () => {
         if (!state.receipt)
             return;

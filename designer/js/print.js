@@ -181,7 +181,6 @@ async function printTestReceipt() {
     const height = printView.tiles.reduce((sum, t) => sum + t.canvas.height, 0);
     const mm = Math.ceil(height / DPI * 25.4) + 10;
     ui.pageSize.textContent = '@page { size: 80mm ' + mm + 'mm; margin: 0 }';
-    document.body.classList.add('printing');
     state.printed = (state.printed || 0) + 1;
     window.print();
 }
