@@ -188,12 +188,16 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.open_layout(SHOP)
         shots = os.path.dirname(os.path.abspath(SCREENSHOT))
         for width, height in SIZES:
+            lefts = []
             for printed in (False, True):
                 with self.subTest(size=(width, height), printed=printed):
                     self.viewport(width, height)
                     self.toggle("#printed", printed)
                     time.sleep(0.2)
                     view = self.paper_in_view()
+                    # the print view stands where the drawing stands, at its scale
+                    lefts.append((round(view["left"]), round(view["width"])))
+                    self.assertEqual(lefts[-1], lefts[0])
                     self.assertGreaterEqual(view["left"], view["paneLeft"], view)
                     self.assertLessEqual(view["right"], view["paneRight"], view)
                     self.assertFalse(view["sideways"], view)
