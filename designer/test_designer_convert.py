@@ -210,6 +210,12 @@ class DesignerConversionsAndPrint(DesignerPage, unittest.TestCase):
         layout = "\n".join(lines) + "\n"
         self.set_layout_text(layout)
         receipt, _, _ = run_tool(self.tmp, self.write("long.txt", layout.encode()))
+        # the drawing's box grew with the receipt
+        height = re.search(rb'\n   height="(\d+)"', receipt).group(1).decode()
+        self.assertEqual(self.script(
+            "const s = document.getElementById('paper').contentDocument.querySelector('svg');"
+            "return [s.getAttribute('height'), s.getAttribute('viewBox')]"), [height, "0 0 576 " + height])
+        receipt, _, _ = run_tool(self.tmp, self.write("long.txt", layout.encode()))
         expected = [[m[0].decode(), m[1].decode(), html.unescape(m[2].decode())] for m in
                     re.findall(rb'<text id="(\w+)" x="\d+" y="(\d+)"[^>]*>(.*?)</text>', receipt)]
         self.assertEqual(self.drawn_rows(), expected)

@@ -133,7 +133,8 @@ function displayReceipt(text, body) {
         display.nodes = [];
     } else if (parts.head !== display.head) {
         for (const attr of skeleton.documentElement.attributes)
-            svg.setAttribute(attr.name, attr.value);
+            if (svg.getAttributeNS(attr.namespaceURI, attr.localName) !== attr.value)
+                svg.setAttributeNS(attr.namespaceURI, attr.name, attr.value);
     }
     // the rows between the unchanged first and last lines
     const old = display.rows, rows = parts.rows;

@@ -216,8 +216,7 @@ function fitPaper() {
     const svg = state.svg;
     if (svg) {
         const w = state.geometry.width, h = Number(svg.getAttribute('height')) || 0;
-        if (!svg.hasAttribute('viewBox'))
-            svg.setAttribute('viewBox', '0 0 ' + w + ' ' + h);
+        svg.setAttribute('viewBox', '0 0 ' + w + ' ' + h);
         svg.style.width = (w * s) + 'px';
         svg.style.height = (h * s) + 'px';
         const note = svg.ownerDocument.querySelector('.footer-note');
