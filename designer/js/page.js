@@ -83,6 +83,28 @@ async function redraw() {
     state.pending = false;
     state.running = true;
     const started = performance.now();
+    try {
+        await drawAll();
+    } catch (e) {
+        // a fault of the page in one redraw is said, and stops none after it
+        ui.status.className = 'error';
+        ui.status.textContent = 'The page failed to draw this receipt: ' + e;
+    } finally {
+        state.running = false;
+    }
+    state.lastDraw = performance.now() - started;
+    state.draws++;
+    keepSession();
+    document.dispatchEvent(new CustomEvent('designer-drawn', {detail: {ms: state.lastDraw}}));
+    if (state.again) {
+        state.again = false;
+        scheduleRedraw();
+    }
+}
+
+// One run and everything drawn from it: the warnings, the receipt, the
+// marks, the example values' rows, the status line, the print view.
+async function drawAll() {
     drawEditor();
     const result = runTool(layoutBytes(), state.logoBytes);
     state.receipt = result.receipt;
@@ -97,7 +119,7 @@ async function redraw() {
             markPaperRow(rowBaseline(item.read), 'warn');
         }
     ui.exampleWarnings.textContent = '';
-    if (ui.examples.checked) {
+    if (ui.examples.checked)
         for (const row of measureRows()) {
             if (!row.overlaps)
                 continue;
@@ -115,21 +137,11 @@ async function redraw() {
             li.appendChild(button);
             ui.exampleWarnings.appendChild(li);
         }
-    }
     markLines(lineMarks);
     showStatus(result, list, drawn === 'broken');
     if (ui.printed.checked)
         await drawPrint();
     fitPaper();
-    state.lastDraw = performance.now() - started;
-    state.draws++;
-    state.running = false;
-    keepSession();
-    document.dispatchEvent(new CustomEvent('designer-drawn', {detail: {ms: state.lastDraw}}));
-    if (state.again) {
-        state.again = false;
-        scheduleRedraw();
-    }
 }
 
 function showStatus(result, list, broken) {
