@@ -63,6 +63,7 @@ function wireControls() {
     ui.fullSize.addEventListener('change', fitPaper);
     new ResizeObserver(() => state.svg !== undefined && fitPaper()).observe(ui.preview);
     ui.testPrint.addEventListener('click', printTestReceipt);
+    window.addEventListener('beforeprint', setPageSize);
     ui.save.addEventListener('click', () => {
         if (!state.receipt)
             return;

@@ -178,9 +178,15 @@ function dither(pixels) {
 async function printTestReceipt() {
     if (!ui.printed.checked)
         await drawPrint();
+    setPageSize();
+    state.printed = (state.printed || 0) + 1;
+    window.print();
+}
+
+// The paper: 80 mm wide, as long as the receipt at 203 dpi and a margin.
+// Also set when the page is printed from the browser's menu.
+function setPageSize() {
     const height = printView.tiles.reduce((sum, t) => sum + t.canvas.height, 0);
     const mm = Math.ceil(height / DPI * 25.4) + 10;
     ui.pageSize.textContent = '@page { size: 80mm ' + mm + 'mm; margin: 0 }';
-    state.printed = (state.printed || 0) + 1;
-    window.print();
 }
