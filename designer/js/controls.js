@@ -61,7 +61,11 @@ function wireControls() {
         scheduleRedraw();
     });
     ui.fullSize.addEventListener('change', fitPaper);
-    new ResizeObserver(() => state.svg !== undefined && fitPaper()).observe(ui.preview);
+    new ResizeObserver(() => {
+        state.previewWidth = ui.preview.clientWidth;
+        if (state.svg !== undefined)
+            fitPaper();
+    }).observe(ui.preview);
     ui.testPrint.addEventListener('click', printTestReceipt);
     window.addEventListener('beforeprint', setPageSize);
     ui.save.addEventListener('click', () => {

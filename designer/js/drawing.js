@@ -6,6 +6,7 @@ const SVG_NS = 'http://www.w3.org/2000/svg';
 const XLINK_NS = 'http://www.w3.org/1999/xlink';
 const FONT = 'GenXml Arial';   // the @font-face in designer.css
 const PAPER_MARGIN = 24;       // px around the paper, for text that runs off it
+const FRAME_PADDING = 16;      // px above and below it
 
 // The receipt's font as designer.css gives it: its rule (copied into the
 // frame) and the local() names in it, in their order.
@@ -48,7 +49,7 @@ function frameShell() {
         'style-src \'unsafe-inline\'; img-src data:; font-src \'none\'">' +
         '<title>Receipt</title><style>' + (rule ? rule.cssText : '') +
         'html,body{margin:0;background:#e4e4e4;overflow:hidden}' +
-        'body{padding:16px ' + PAPER_MARGIN + 'px;width:fit-content;min-width:100%;box-sizing:border-box}' +
+        'body{padding:' + FRAME_PADDING + 'px ' + PAPER_MARGIN + 'px;width:fit-content;min-width:100%;box-sizing:border-box}' +
         'svg{display:block;overflow:visible;background:#fff;outline:1px dashed #777;pointer-events:none;margin:0 auto}' +
         'svg text{font-family:"' + FONT + '",sans-serif !important}' +
         '.row-warn{fill:rgba(220,40,40,.22)}' +
@@ -200,11 +201,19 @@ function fillExamples(elements) {
 
 /* ------------------------------------------------- the paper in its pane */
 
+// The pane's width, as its resize observer last reported it (reading it
+// from the pane would lay the page out before the drawing is done).
+function previewWidth() {
+    if (state.previewWidth === undefined)
+        state.previewWidth = ui.preview.clientWidth;
+    return state.previewWidth;
+}
+
 // The paper's scale: the width of its pane (never above 100 %), or 100 %.
 function paperScale() {
     if (ui.fullSize.checked)
         return 1;
-    const room = ui.preview.clientWidth - 2 * PAPER_MARGIN;
+    const room = previewWidth() - 2 * PAPER_MARGIN;
     return Math.max(0.25, Math.min(1, room / state.geometry.width));
 }
 
@@ -216,21 +225,50 @@ function fitPaper() {
     const svg = state.svg;
     if (svg) {
         const w = state.geometry.width, h = Number(svg.getAttribute('height')) || 0;
-        svg.setAttribute('viewBox', '0 0 ' + w + ' ' + h);
-        svg.style.width = (w * s) + 'px';
-        svg.style.height = (h * s) + 'px';
+        // set only when changed: any change lays the whole drawing out anew
+        const box = '0 0 ' + w + ' ' + h;
+        if (svg.getAttribute('viewBox') !== box)
+            svg.setAttribute('viewBox', box);
+        setStyle(svg, 'width', px(w * s));
+        setStyle(svg, 'height', px(h * s));
         const note = svg.ownerDocument.querySelector('.footer-note');
         if (note)
-            note.style.width = (w * s) + 'px';
+            setStyle(note, 'width', px(w * s));
     }
     const paperWidth = state.geometry.width * s + 2 * PAPER_MARGIN;
-    ui.paper.style.width = s < 1 ? '100%' : Math.max(paperWidth, ui.preview.clientWidth) + 'px';
-    const doc = ui.paper.contentDocument;
-    if (doc && doc.body)
-        ui.paper.style.height = Math.ceil(doc.body.getBoundingClientRect().height) + 'px';
+    setStyle(ui.paper, 'width', s < 1 ? '100%' : px(Math.max(paperWidth, previewWidth())));
+    setStyle(ui.paper, 'height', px(frameHeight(s)));
     scalePrint(s);
 }
 
+// The frame's height: its body's, worked out from the drawing's height and
+// the note under it (measured once for each width), so that the drawing is
+// not laid out here, before the browser paints it.
+function frameHeight(s) {
+    const doc = ui.paper.contentDocument;
+    if (!doc || !doc.body)
+        return 300;
+    const svg = state.svg, note = doc.querySelector('.footer-note');
+    if (!svg || !note)
+        return Math.ceil(doc.body.getBoundingClientRect().height);
+    const width = note.style.width;
+    if (state.noteWidth !== width) {
+        const style = getComputedStyle(note);
+        state.noteHeight = note.offsetHeight + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+        state.noteWidth = width;
+    }
+    return Math.ceil(2 * FRAME_PADDING + (Number(svg.getAttribute('height')) || 0) * s + state.noteHeight);
+}
+
+function px(n) {
+    return Math.round(n * 100) / 100 + 'px';
+}
+
+function setStyle(element, name, value) {
+    if (element.style[name] !== value)
+        element.style[name] = value;
+}
+
 function scrollPaperTo(y) {
-    ui.preview.scrollTop = Math.max(0, 16 + y * (state.scale || 1) - 120);
+    ui.preview.scrollTop = Math.max(0, FRAME_PADDING + y * (state.scale || 1) - 120);
 }

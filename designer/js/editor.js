@@ -75,8 +75,10 @@ function drawEditor() {
             numbers += i + '\n';
         ui.gutter.textContent = numbers;
         editor.numbered = lines.length;
+        syncScroll();
     }
-    syncScroll();
+    // (the textarea's own scrolling is followed by its scroll event: reading
+    // or setting a scroll position here would lay the whole text out at once)
 }
 
 // The marks of one run: only lines whose mark changed are touched.

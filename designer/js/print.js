@@ -107,7 +107,7 @@ async function drawPrint() {
 
 function scalePrint(s) {
     for (const tile of printView.tiles)
-        tile.canvas.style.width = (state.geometry.width * s) + 'px';
+        setStyle(tile.canvas, 'width', px(state.geometry.width * s));
 }
 
 // The logo's box as printed: the image decoded by the browser, fitted into
