@@ -150,8 +150,21 @@ static const lam_alef_ligature *lam_alef_with(char32_t alef)
 /* -------------------------------------------------------------- clusters */
 
 // The script whose consonant c is, or null; its index in cluster_lead.
+static constexpr char32_t clusters_first =
+    std::min_element(
+        std::begin(cluster_scripts), std::end(cluster_scripts),
+        [](const cluster_script &a, const cluster_script &b) { return a.first < b.first; })
+        ->first;
+static constexpr char32_t clusters_last =
+    std::max_element(
+        std::begin(cluster_scripts), std::end(cluster_scripts),
+        [](const cluster_script &a, const cluster_script &b) { return a.last < b.last; })
+        ->last;
+
 static const cluster_script *consonant_of(char32_t c, int *k)
 {
+    if (c < clusters_first || c > clusters_last)
+        return nullptr;
     for (const cluster_script &s : cluster_scripts)
         if (in(c, s.first, s.last)) {
             *k = s.at + static_cast<int>(c - s.first);
@@ -220,7 +233,8 @@ static void conjuncts(shaping *s, char32_t c, int w)
         return;
     }
     if (s->consonant != 0 && s->virama == 0) {
-        s->width += pair_change(s->consonant, c);
+        if (c >> 7 == s->consonant >> 7)   // a vowel sign of its block
+            s->width += pair_change(s->consonant, c);
         if (w == 0)
             return;   // a mark on the consonant: a virama may still follow
     }
