@@ -149,7 +149,7 @@ static const lam_alef_ligature *lam_alef_with(char32_t alef)
 
 /* -------------------------------------------------------------- clusters */
 
-// The script whose consonant c is, or null; its index in cluster_lead.
+// The code points the scripts with conjuncts take, first to last.
 static constexpr char32_t clusters_first =
     std::min_element(
         std::begin(cluster_scripts), std::end(cluster_scripts),
@@ -161,6 +161,7 @@ static constexpr char32_t clusters_last =
         [](const cluster_script &a, const cluster_script &b) { return a.last < b.last; })
         ->last;
 
+// The script whose consonant c is, or null; its index in cluster_lead.
 static const cluster_script *consonant_of(char32_t c, int *k)
 {
     if (c < clusters_first || c > clusters_last)
@@ -223,9 +224,12 @@ static void conjuncts(shaping *s, char32_t c, int w)
         return;
     }
     if (script != nullptr) {
-        if (s->consonant != 0 && s->virama > (s->script->joiner ? 1 : 0) && script == s->script)
-            s->width +=
-                cluster_lead[s->consonant_k] + cluster_trail[k] + pair_change(s->consonant, c);
+        // A joiner after the virama asks for the half form where the script
+        // needs none for a conjunct, and so for no ligature.
+        const bool joiner = s->script != nullptr && s->script->joiner;
+        if (s->consonant != 0 && s->virama > (joiner ? 1 : 0) && script == s->script)
+            s->width += cluster_lead[s->consonant_k] + cluster_trail[k] +
+                        (s->virama == 2 && !joiner ? 0 : pair_change(s->consonant, c));
         s->consonant = c;
         s->consonant_k = k;
         s->script = script;

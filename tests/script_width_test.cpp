@@ -318,4 +318,49 @@ TEST(ScriptWidth, RealPhrasesAsTheyAreShaped)
     }
 }
 
+// The rules a shaper follows, one context at a time, against hb-shape in
+// the script's font without kerning: an Arabic letter's form beside a
+// letter that joins on one side only, a tatweel, the zero-width joiner and
+// non-joiner, vowel marks and spaces between letters, lam-alef alone and
+// after a letter; a Devanagari virama at the end, with a non-joiner (no
+// conjunct) and a joiner (a half form, no ligature), reph and rakar.
+TEST(ScriptWidth, JoiningAndConjunctsAsHarfBuzzShapesThem)
+{
+    if (!have_command("hb-shape"))
+        GTEST_SKIP() << "hb-shape is not installed (Debian package libharfbuzz-bin)";
+    struct context {
+        const char *font;
+        std::vector<std::string> texts;
+    };
+    const std::vector<context> cases = {
+        {"NotoSansArabic",
+         {"دب", "بد", "بدب", "ببب", "ـبـ", "ب\xE2\x80\x8D",
+          "\xE2\x80\x8D"
+          "ب",
+          "ب\xE2\x80\x8C"
+          "ب",
+          "بَبِب", "ب ب", "لا", "بلا", "بلأ", "لَا", "ی\xE2\x80\x8Cها", "مستشفى"}},
+        {"NotoSansDevanagari",
+         {"क्",
+          "क्\xE2\x80\x8C"
+          "ष",
+          "क्\xE2\x80\x8D"
+          "ष",
+          "क्ष", "र्क", "क्र", "स्त्र", "श्री", "पत्नी"}},
+    };
+    for (const context &c : cases) {
+        const std::string font = noto_dir + c.font + "-Regular.ttf";
+        if (!file_exists(font))
+            GTEST_SKIP() << font << " is missing (Debian package fonts-noto-core)";
+        const std::vector<shaped_line> shaped = shape(c.texts, font, false);
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            const std::string &t = c.texts[i];
+            const double tool = static_cast<double>(text_width(t.data(), t.size()));
+            const double hb = static_cast<double>(shaped[i].width);
+            EXPECT_LE(std::fabs(tool - hb), std::max(2.0, 0.01 * hb))
+                << c.font << " \"" << t << "\": the tool " << tool << ", shaped " << hb;
+        }
+    }
+}
+
 }   // namespace

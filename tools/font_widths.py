@@ -82,7 +82,7 @@ PRINTING_FORMAT = {0x0600, 0x0601, 0x0602, 0x0603, 0x0604, 0x0605, 0x06DD, 0x070
 # A pair (consonant with the next, or consonant with its vowel sign) whose
 # width a shaper makes more than this far from the sum of its parts is
 # listed with the difference.
-PAIR_LIMIT = 100
+PAIR_LIMIT = 60
 
 NOT_CONSONANT = -32768  # cluster_lead of a code point among them that is none
 
