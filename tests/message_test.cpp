@@ -277,6 +277,25 @@ TEST(SecondLine, CutCharacterOrStrayByte)
         {"a lead byte followed by no continuation byte", a(997) + "\xE2x\n",
          long_1 + long_1 + warn(1, "not UTF-8") +
              not_utf8("1:998", "...\"" + a(10) + "\\xE2x\"", "\\xE2")},
+        // The next read's first bytes end the cut character only when they
+        // are all the continuation bytes it expects; a byte after them is
+        // judged on its own. 'a' stands in column 1000, \xE9 in 1001.
+        {"a stray byte after the cut",
+         a(998) + "\xE2"
+                  "a\xE9 more\n",
+         long_1 + long_1 + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+             warn(2, "not UTF-8") + not_utf8("1:1001", "\"a\\xE9 more\"", "\\xE9")},
+        {"a cut character's rest, then a stray byte", a(998) + "\xE2\x82\xAC\xE9 x\n",
+         long_1 + long_1 + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+             warn(2, "not UTF-8") + cut("1:999", "\"\\x82\\xAC\"")},
+        // \xE2\x82 then a lead byte: the character was broken in the file,
+        // not only by the cut; \x82 belongs to column 999, é stands in 1000.
+        {"a lead byte before the cut character's rest is complete", a(998) + "\xE2\x82\xC3\xA9 x\n",
+         long_1 + long_1 + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+             warn(2, "not UTF-8") + not_utf8("1:999", "\"\\x82\xC3\xA9 x\"", "\\x82")},
+        {"the line ends before the cut character's rest is complete", a(998) + "\xE2\x82\n",
+         long_1 + long_1 + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+             warn(2, "not UTF-8") + not_utf8("1:999", "\"\\x82\"", "\\x82")},
     });
 }
 
