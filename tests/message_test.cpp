@@ -143,6 +143,7 @@ TEST(SecondLine, NotValidXmlNamesThePieceAndTheFix)
         {"&mdash;", "a &mdash; b\n", entity("&mdash;", "&#8212;")},
         {"&rsquo;", "It&rsquo;s\n", entity("&rsquo;", "&#8217;")},
         {"&Uuml;", "M &Uuml;ller\n", entity("&Uuml;", "&#220;")},
+        // The table's last name; Python's html.entities gives it 255 too.
         {"&yuml;, the last of U+00A0 to U+00FF", "y &yuml;\n", entity("&yuml;", "&#255;")},
         {"a name HTML does not know either", "Tea &foo; time\n",
          "Warn line 1 not valid XML!\n"
@@ -280,9 +281,7 @@ TEST(SecondLine, CutCharacterOrStrayByte)
         // The next read's first bytes end the cut character only when they
         // are all the continuation bytes it expects; a byte after them is
         // judged on its own. 'a' stands in column 1000, \xE9 in 1001.
-        {"a stray byte after the cut",
-         a(998) + "\xE2"
-                  "a\xE9 more\n",
+        {"a stray byte after the cut", a(998) + "\xE2" + "a\xE9 more\n",
          long_1 + long_1 + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
              warn(2, "not UTF-8") + not_utf8("1:1001", "\"a\\xE9 more\"", "\\xE9")},
         {"a cut character's rest, then a stray byte", a(998) + "\xE2\x82\xAC\xE9 x\n",
