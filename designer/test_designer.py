@@ -399,6 +399,8 @@ class Designer(unittest.TestCase):
         drawn in the page's fonts (Noto Sans for the scripts Arial lacks): a
         row runs off the paper or into another column, fields left aside,
         exactly where the tool calls it too wide."""
+        if not os.path.exists("/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf"):
+            self.skipTest("Noto Sans is not installed (Debian package fonts-noto-core)")
         self.set_logo(None)
         for name in ("hospital_he", "municipal_ar", "netcafe_th", "college_hi"):
             path = os.path.join(ROOT, "tests", "data", "layouts", name + ".txt")
