@@ -105,16 +105,29 @@ function setControls(enabled) {
         el.disabled = !enabled;
 }
 
-function showFont(found) {
-    state.fontFound = found;
+// Which font the drawing is in, and, for a script of the layout whose Noto
+// Sans this computer lacks, that it falls back to another.
+function showFont() {
+    const found = state.fontFound;
+    let text, error = !found;
     if (found) {
-        ui.fontNote.className = 'ok';
-        ui.fontNote.textContent = 'Drawn in ' + found + ', which has Arial\'s widths, as printed.';
+        text = 'Drawn in ' + found + ', which has Arial\'s widths, as printed.';
     } else {
-        ui.fontNote.className = 'error';
-        ui.fontNote.textContent = 'This computer has neither Arial nor Liberation Sans nor Arimo: ' +
+        text = 'This computer has neither Arial nor Liberation Sans nor Arimo: ' +
             'the drawing below uses another font, so its widths are NOT the printed ones. ' +
             'The warnings are still right. Install Liberation Sans or Arimo for a true preview.';
+    }
+    const lacking = state.notoMissing.filter(([, chars]) => chars.test(ui.layout.value)).map(([s]) => s);
+    if (lacking.length) {
+        const names = lacking.map((s) => 'Noto Sans ' + s).join(', ');
+        error = true;
+        text += ' This computer lacks ' + names + ': that text is drawn in another ' +
+            'font, so its widths are NOT the measured ones. The warnings are still right. ' +
+            'Install ' + names + ' (Debian: fonts-noto-core) for a true preview.';
+    }
+    if (ui.fontNote.textContent !== text) {
+        ui.fontNote.className = error ? 'error' : 'ok';
+        ui.fontNote.textContent = text;
     }
 }
 
@@ -126,8 +139,9 @@ async function start() {
         ui.layout.value = EXAMPLE_LAYOUT;
     drawEditor();
     try {
-        const [found] = await Promise.all([findFont(), frameReady(), startEngine()]);
-        showFont(found);
+        const [found, missing] = await Promise.all([findFont(), findNoto(), frameReady(), startEngine()]);
+        state.fontFound = found;
+        state.notoMissing = missing;
     } catch (e) {
         ui.status.className = 'error';
         ui.status.textContent = 'gen_xml could not be started in this browser: ' + e;

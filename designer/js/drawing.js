@@ -8,14 +8,16 @@ const FONT = 'GenXml Arial';   // the @font-face in designer.css
 const PAPER_MARGIN = 24;       // px around the paper, for text that runs off it
 const FRAME_PADDING = 16;      // px above and below it
 
-// The receipt's font as designer.css gives it: its rule (copied into the
-// frame) and the local() names in it, in their order.
-function fontRule() {
+// The receipt's font as designer.css gives it: its rules (copied into the
+// frame), the first for Arial's widths, the others each a script's Noto Sans
+// with the blocks it draws; and the local() names in a rule, in order.
+function fontRules() {
+    const rules = [];
     for (const sheet of document.styleSheets)
         for (const rule of sheet.cssRules)
             if (rule instanceof CSSFontFaceRule && rule.style.getPropertyValue('font-family').includes(FONT))
-                return rule;
-    return null;
+                rules.push(rule);
+    return rules;
 }
 
 function fontNames(rule) {
@@ -25,7 +27,7 @@ function fontNames(rule) {
 
 // Which of the fonts with Arial's widths this computer has, if any.
 async function findFont() {
-    const rule = fontRule();
+    const rule = fontRules().find((r) => !r.style.getPropertyValue('unicode-range'));
     for (const name of fontNames(rule)) {
         const face = new FontFace('GenXml probe', 'local("' + name + '")');
         try {
@@ -39,15 +41,35 @@ async function findFont() {
     return null;
 }
 
+// The scripts whose Noto Sans this computer lacks: [script, RegExp of its
+// characters], from the rules with a unicode-range.
+async function findNoto() {
+    const missing = [];
+    for (const rule of fontRules()) {
+        const range = rule.style.getPropertyValue('unicode-range');
+        if (!range)
+            continue;
+        const script = fontNames(rule)[0].replace(/^Noto Sans /, '');
+        try {
+            await new FontFace('GenXml probe ' + script, rule.style.getPropertyValue('src')).load();
+        } catch (e) {
+            const chars = [...range.matchAll(/U\+([0-9A-F]+)(?:-([0-9A-F]+))?/gi)]
+                .map((m) => '\\u{' + m[1] + '}' + (m[2] ? '-\\u{' + m[2] + '}' : '')).join('');
+            missing.push([script, new RegExp('[' + chars + ']', 'u')]);
+        }
+    }
+    return missing;
+}
+
 // The frame that shows the receipt: sandboxed without scripts, and its own
 // policy lets nothing load but inline styles, fonts on this computer and
 // data: images (the logo). Its document stays; each run replaces the drawing.
 function frameShell() {
-    const rule = fontRule();
+    const rules = fontRules().map((r) => r.cssText).join('');
     return '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8">' +
         '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; ' +
         'style-src \'unsafe-inline\'; img-src data:; font-src \'none\'">' +
-        '<title>Receipt</title><style>' + (rule ? rule.cssText : '') +
+        '<title>Receipt</title><style>' + rules +
         'html,body{margin:0;background:#e4e4e4;overflow:hidden}' +
         'body{padding:' + FRAME_PADDING + 'px ' + PAPER_MARGIN + 'px;width:fit-content;min-width:100%;box-sizing:border-box}' +
         'svg{display:block;overflow:visible;background:#fff;outline:1px dashed #777;pointer-events:none;margin:0 auto}' +

@@ -31,8 +31,9 @@
 // names come from the engine too: geometry_*() and field_name() below
 // return the writer's own constants.
 //
-// What the page adds of its own: the drawing (with a font of Arial's
-// widths), example values in place of the field names with the rows they
+// What the page adds of its own: the drawing (in a font of Arial's
+// widths, and for the scripts Arial lacks in the Noto Sans the widths are
+// measured in), example values in place of the field names with the rows they
 // would push off the paper or into another column (measured on the drawing),
 // the view as a 203-dpi black-and-white thermal printer makes it, and
 // conversions, on the user's request, of files the tool cannot take

@@ -38,6 +38,7 @@ const state = {
     receipt: null,         // Uint8Array of the last run's receipt, or null
     broken: false,         // the receipt is not well-formed XML
     status: null, fontFound: null,
+    notoMissing: [],       // [script, RegExp of its characters] without its Noto Sans here
     dirty: false,          // changed since the layout or the receipt was saved
     pending: false, running: false, lastDraw: 0, draws: 0,
 };
@@ -112,6 +113,7 @@ async function drawAll() {
     const list = readMessages(result.messages);
     showMessages(list);
     const drawn = drawReceipt(result);
+    showFont();
     const lineMarks = new Map();
     for (const item of list)
         if (item.read) {
