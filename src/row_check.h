@@ -147,6 +147,13 @@ misfit first_misfit(const row_text *w);
 enum class slip { none, other_case, near, among };
 slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at);
 
+// Whether the markup in a column's text as written (n bytes at s) is
+// well-formed there, so that the receipt still loads: every start tag ended
+// by its end tag within the column (or written as an empty-element tag),
+// attributes quoted, comments, CDATA sections and processing instructions
+// closed, no prefix but svg, xlink, xml and xmlns.
+bool markup_well_formed(const char *s, std::size_t n);
+
 /* --------------------------------------------------------------- warnings */
 
 int warn_row(std::FILE *err, long long read_number, const layout_place *p, const layout_row *row,

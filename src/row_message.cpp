@@ -7,7 +7,6 @@
 #include <iterator>
 #include <string_view>
 
-#include "entity_names.h"
 #include "row_check.h"
 
 /* --------------------------------------------------------------- messages */
@@ -23,17 +22,27 @@ constexpr char msg_columns[] = "Warn line %lld more than three columns!\n";
 // Second lines: the place, as editors read one, then what is wrong and
 // what to do. %s stands for a quoted text.
 constexpr char where_line[] = "%s:%lld:%lld: ";
-constexpr char why_not_utf8[] = "%s holds %s, which is not UTF-8: save the layout as UTF-8\n";
-constexpr char why_cut[] = "%s is a character cut in two: the line is longer than 998 bytes and "
-                           "was cut inside it; break it into shorter lines\n";
-constexpr char why_entity[] = "%s is not defined in a receipt: write \"&#%lu;\" instead\n";
-constexpr char why_unknown_entity[] = "%s is not defined in a receipt: write the character "
-                                      "itself, or %s to print it as it stands\n";
-constexpr char why_no_char[] = "%s stands for no character XML allows: remove it\n";
-constexpr char why_markup[] = "%s is markup, not text: write %s to print it as it stands\n";
-constexpr char why_control[] = "%s holds U+%04lX, a control character XML does not allow: "
-                               "remove it\n";
-constexpr char why_not_char[] = "%s holds U+%04lX, which XML does not allow: remove it\n";
+// A text fault that is still there once written leaves a receipt no XML
+// parser reads, and the second line says so.
+constexpr char why_not_utf8[] = "%s holds %s, which is not UTF-8, so the receipt will not load "
+                                "until the line is mended: save the layout as UTF-8\n";
+constexpr char why_cut[] = "%s is a character cut in two, so the receipt will not load until the "
+                           "line is mended: the line is longer than 998 bytes and was cut inside "
+                           "it; break it into shorter lines\n";
+constexpr char why_unknown_entity[] = "%s is not defined in a receipt, which will not load until "
+                                      "the line is mended: write the character itself, or %s to "
+                                      "print it as it stands\n";
+constexpr char why_no_char[] = "%s stands for no character XML allows, so the receipt will not "
+                               "load until the line is mended: remove it\n";
+constexpr char why_markup_broken[] = "%s is markup, not text, and the receipt will not load until "
+                                     "the line is mended: delete the tag, or write %s to print it "
+                                     "as it stands\n";
+constexpr char why_markup[] = "%s is markup, not text, and is not printed as written: delete the "
+                              "tag, or write %s to print it as it stands\n";
+constexpr char why_control[] = "%s holds U+%04lX, a control character XML does not allow, so the "
+                               "receipt will not load until the line is mended: remove it\n";
+constexpr char why_not_char[] = "%s holds U+%04lX, which XML does not allow, so the receipt will "
+                                "not load until the line is mended: remove it\n";
 constexpr char why_nul[] = "%s is followed by a NUL byte, which XML does not allow and which "
                            "cuts the row short: remove it\n";
 constexpr char why_nul_alone[] = "a NUL byte stands here, which XML does not allow and which cuts "
@@ -175,8 +184,8 @@ static void explain_not_utf8(std::FILE *err, const layout_place *p, const layout
     std::fprintf(err, why_not_utf8, quote(&q, s, n, quote_from(s, k)), bytes);
 }
 
-static void explain_not_xml(std::FILE *err, const layout_place *p, const layout_row *row, int col,
-                            std::size_t k, text_char ch)
+static void explain_not_xml(std::FILE *err, const layout_place *p, const layout_row *row,
+                            const row_text *w, int col, std::size_t k, text_char ch)
 {
     const char *s = row->field[col] + k;   // the piece
     const std::size_t rest = row->len[col] - k;
@@ -185,25 +194,25 @@ static void explain_not_xml(std::FILE *err, const layout_place *p, const layout_
     if (s[0] == '&' && s[1] == '#') {   // a number XML allows no character for
         std::fprintf(err, why_no_char, quote(&q, s, static_cast<std::size_t>(ch.len)));
     } else if (s[0] == '&') {   // a name no receipt declares
+        // (HTML's names are written as numbers, so this is one HTML does
+        // not know either.)
         const std::string_view name(s + 1, static_cast<std::size_t>(ch.len) - 2);
-        const char32_t code = entity_code(name);
-        if (code != 0) {
-            std::fprintf(err, why_entity, quote(&q, s, static_cast<std::size_t>(ch.len)),
-                         static_cast<unsigned long>(code));
-        } else {
-            char escaped[quote_chars + 8] = "&amp;";
-            const std::size_t len = std::min(name.size() + 1, std::size(escaped) - 6);
-            std::memcpy(escaped + 5, s + 1, len);
-            std::fprintf(err, why_unknown_entity, quote(&q, s, static_cast<std::size_t>(ch.len)),
-                         quote(&fix, escaped, 5 + len));
-        }
+        char escaped[quote_chars + 8] = "&amp;";
+        const std::size_t len = std::min(name.size() + 1, std::size(escaped) - 6);
+        std::memcpy(escaped + 5, s + 1, len);
+        std::fprintf(err, why_unknown_entity, quote(&q, s, static_cast<std::size_t>(ch.len)),
+                     quote(&fix, escaped, 5 + len));
     } else if (s[0] == '<') {   // markup, up to its '>'
         const char *close = static_cast<const char *>(std::memchr(s, '>', rest));
         const std::size_t len = close != nullptr ? static_cast<std::size_t>(close - s) + 1 : rest;
         char escaped[4 * quote_chars + 8] = "&lt;";
         const std::size_t tail = std::min(len - 1, std::size(escaped) - 5);
         std::memcpy(escaped + 4, s + 1, tail);
-        std::fprintf(err, why_markup, quote(&q, s, len), quote(&fix, escaped, 4 + tail));
+        // Markup that is well-formed in its column leaves a receipt that loads.
+        const bool loads = w != nullptr && w->text[col] != nullptr &&
+                           markup_well_formed(w->text[col], w->len[col]);
+        std::fprintf(err, loads ? why_markup : why_markup_broken, quote(&q, s, len),
+                     quote(&fix, escaped, 4 + tail));
     } else {
         const char *text = row->field[col];
         const char *why = ch.code < 0x20 ? why_control : why_not_char;
@@ -216,7 +225,7 @@ static void explain_not_xml(std::FILE *err, const layout_place *p, const layout_
 // with the fault the warning names; for a row whose text is sound but for
 // a NUL byte, the byte.
 static void explain_fault(std::FILE *err, const layout_place *p, const layout_row *row,
-                          text_fault fault)
+                          const row_text *w, text_fault fault)
 {
     for (int col = 0; col < column_count; ++col) {
         if (row->len[col] == 0)
@@ -228,7 +237,7 @@ static void explain_fault(std::FILE *err, const layout_place *p, const layout_ro
         if (fault == text_fault::not_utf8)
             explain_not_utf8(err, p, row, col, k);
         else
-            explain_not_xml(err, p, row, col, k, ch);
+            explain_not_xml(err, p, row, w, col, k, ch);
         return;
     }
     // The row's text ends at the NUL byte; quote the column it cut short.
@@ -331,7 +340,7 @@ int warn_row(std::FILE *err, long long read_number, const layout_place *p, const
         fault = std::max(fault, row_fault(w));
     if (fault != text_fault::none) {
         std::fprintf(err, fault == text_fault::not_utf8 ? msg_not_utf8 : msg_not_xml, read_number);
-        explain_fault(err, p, row, fault);
+        explain_fault(err, p, row, w, fault);
         ++warnings;
     } else if (w != nullptr) {
         const misfit m = first_misfit(w);

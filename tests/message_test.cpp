@@ -54,73 +54,68 @@ TEST(SecondLine, NotUtf8NamesTheBytes)
     run_cases({
         {"Latin-1", "Caf\xE9 cr\xE8me\n",
          "Warn line 1 not UTF-8!\n"
-         "l.txt:1:4: \"Caf\\xE9 cr\\xE8me\" holds \\xE9, which is not UTF-8: save the layout "
-         "as UTF-8\n"},
+         "l.txt:1:4: \"Caf\\xE9 cr\\xE8me\" holds \\xE9, which is not UTF-8, so the receipt will "
+         "not load until the line is mended: save the layout as UTF-8\n"},
         {"Windows-1252 quotes in the centre column", "Total\t\x93Thanks\x94\n",
          "Warn line 1 not UTF-8!\n"
-         "l.txt:1:7: \"\\x93Thanks\\x94\" holds \\x93, which is not UTF-8: save the layout as "
-         "UTF-8\n"},
+         "l.txt:1:7: \"\\x93Thanks\\x94\" holds \\x93, which is not UTF-8, so the receipt will "
+         "not load until the line is mended: save the layout as UTF-8\n"},
         {"a lead byte without its continuation", "x\xC3(y\n",
          "Warn line 1 not UTF-8!\n"
-         "l.txt:1:2: \"x\\xC3(y\" holds \\xC3, which is not UTF-8: save the layout as UTF-8\n"},
+         "l.txt:1:2: \"x\\xC3(y\" holds \\xC3, which is not UTF-8, so the receipt will not load "
+         "until the line is mended: save the layout as UTF-8\n"},
         {"UTF-16's mark",
          std::string("\xFF\xFE"
                      "a\0\n\0",
                      6),
          "Warn layout is UTF-16, not UTF-8!\n"
          "Warn line 1 not UTF-8!\n"
-         "l.txt:1:1: \"\\xFF\\xFEa\" holds \\xFF\\xFE, which is not UTF-8: save the layout as "
-         "UTF-8\n"
+         "l.txt:1:1: \"\\xFF\\xFEa\" holds \\xFF\\xFE, which is not UTF-8, so the receipt will "
+         "not load until the line is mended: save the layout as UTF-8\n"
          "Warn line 2 not valid XML!\n"
          "l.txt:2:1: a NUL byte stands here, which XML does not allow and which cuts the row "
          "short: remove it\n"},
     });
 }
 
-// The names people copy from web pages, with the numbers HTML gives them.
+// What no XML parser reads: the second line says that the receipt will not
+// load until the line is mended. (HTML's names are written as numbers, and
+// need no warning: see loading_test.)
 TEST(SecondLine, NotValidXmlNamesThePieceAndTheFix)
 {
-    const auto entity = [](const std::string &ref, const std::string &number) {
-        return "Warn line 1 not valid XML!\nl.txt:1:3: \"" + ref +
-               "\" is not defined in a receipt: write \"" + number + "\" instead\n";
-    };
     run_cases({
-        {"&nbsp;", "4 &nbsp;EUR\n", entity("&nbsp;", "&#160;")},
-        {"&eacute;", "Fa&eacute;ade\n", entity("&eacute;", "&#233;")},
-        {"&euro;", "5 &euro;\n", entity("&euro;", "&#8364;")},
-        {"&copy;", "(c&copy;\n", entity("&copy;", "&#169;")},
-        {"&hellip;", "..&hellip;\n", entity("&hellip;", "&#8230;")},
-        {"&mdash;", "a &mdash; b\n", entity("&mdash;", "&#8212;")},
-        {"&rsquo;", "It&rsquo;s\n", entity("&rsquo;", "&#8217;")},
-        {"&Uuml;", "M &Uuml;ller\n", entity("&Uuml;", "&#220;")},
         {"a name HTML does not know either", "Tea &foo; time\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:5: \"&foo;\" is not defined in a receipt: write the character itself, or "
-         "\"&amp;foo;\" to print it as it stands\n"},
-        {"markup", "<b>Sale</b>\n",
+         "l.txt:1:5: \"&foo;\" is not defined in a receipt, which will not load until the line "
+         "is mended: write the character itself, or \"&amp;foo;\" to print it as it stands\n"},
+        {"markup, closed in its column", "<b>Sale</b>\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:1: \"<b>\" is markup, not text: write \"&lt;b>\" to print it as it stands\n"},
+         "l.txt:1:1: \"<b>\" is markup, not text, and is not printed as written: delete the tag, "
+         "or write \"&lt;b>\" to print it as it stands\n"},
         {"a comment", "x <!-- y -->\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:3: \"<!-- y -->\" is markup, not text: write \"&lt;!-- y -->\" to print it "
-         "as it stands\n"},
+         "l.txt:1:3: \"<!-- y -->\" is markup, not text, and is not printed as written: delete "
+         "the tag, or write \"&lt;!-- y -->\" to print it as it stands\n"},
         {"a control character", "Bell\x07!\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:5: \"Bell\\x07!\" holds U+0007, a control character XML does not allow: "
-         "remove it\n"},
+         "l.txt:1:5: \"Bell\\x07!\" holds U+0007, a control character XML does not allow, so the "
+         "receipt will not load until the line is mended: remove it\n"},
         {"a reference to a control character", "\t&#1;\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:2: \"&#1;\" stands for no character XML allows: remove it\n"},
+         "l.txt:1:2: \"&#1;\" stands for no character XML allows, so the receipt will not load "
+         "until the line is mended: remove it\n"},
         {"U+FFFE", "x\xEF\xBF\xBE\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:2: \"x\xEF\xBF\xBE\" holds U+FFFE, which XML does not allow: remove it\n"},
+         "l.txt:1:2: \"x\xEF\xBF\xBE\" holds U+FFFE, which XML does not allow, so the receipt "
+         "will not load until the line is mended: remove it\n"},
         {"a NUL byte after text", std::string("ab\0cd\n", 6),
          "Warn line 1 not valid XML!\n"
          "l.txt:1:3: \"ab\" is followed by a NUL byte, which XML does not allow and which cuts "
          "the row short: remove it\n"},
         {"a bare & and < before the fault are escaped, not named", "R&D < <i>\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:7: \"<i>\" is markup, not text: write \"&lt;i>\" to print it as it stands\n"},
+         "l.txt:1:7: \"<i>\" is markup, not text, and the receipt will not load until the line is "
+         "mended: delete the tag, or write \"&lt;i>\" to print it as it stands\n"},
     });
 }
 
@@ -136,13 +131,17 @@ TEST(SecondLine, LineAndColumnAsEditorsCountThem)
     run_cases({
         {"UTF-8 before the fault, in three columns",
          "Caf\xC3\xA9\tCr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
-         "e\t5&nbsp;\xE2\x82\xAC\n",
+         "e\t5&nbps;\xE2\x82\xAC\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:20: \"&nbsp;\" is not defined in a receipt: write \"&#160;\" instead\n"},
-        {"a byte order mark, blanks, a TAB and CR LF", "\xEF\xBB\xBFok\r\n  \t x&eacute;\r\n",
+         "l.txt:1:20: \"&nbps;\" is not defined in a receipt, which will not load until the "
+         "line is mended: write the character itself, or \"&amp;nbps;\" to print it as it "
+         "stands\n"},
+        {"a byte order mark, blanks, a TAB and CR LF", "\xEF\xBB\xBFok\r\n  \t x&ecute;\r\n",
          "Warn line 2 not valid XML!\n"
-         "l.txt:2:6: \"&eacute;\" is not defined in a receipt: write \"&#233;\" instead\n"},
-        {"a line cut into reads", "x\n" + a999 + rep("a", 201) + "&nbsp;\n",
+         "l.txt:2:6: \"&ecute;\" is not defined in a receipt, which will not load until the "
+         "line is mended: write the character itself, or \"&amp;ecute;\" to print it as it "
+         "stands\n"},
+        {"a line cut into reads", "x\n" + a999 + rep("a", 201) + "&nbps;\n",
          "Warn line 2 too long!\n"
          "Warn line 2 too long!\n"
          "Warn line 2 too wide!\n"
@@ -152,16 +151,20 @@ TEST(SecondLine, LineAndColumnAsEditorsCountThem)
              "\"... runs 16092 units off the right edge of the paper: shorten it or split it "
              "over two rows\n"
              "Warn line 3 not valid XML!\n"
-             "l.txt:2:1201: \"&nbsp;\" is not defined in a receipt: write \"&#160;\" instead\n"},
+             "l.txt:2:1201: \"&nbps;\" is not defined in a receipt, which will not load until "
+             "the line is mended: write the character itself, or \"&amp;nbps;\" to print it as "
+             "it stands\n"},
         {"a character cut by the 999-byte limit", std::string(998, 'a') + "\xC3\xA9\n",
          "Warn line 1 too long!\n"
          "Warn line 1 too long!\n"
          "Warn line 1 not UTF-8!\n"
-         "l.txt:1:999: ...\"\\xC3\" is a character cut in two: the line is longer than 998 bytes "
-         "and was cut inside it; break it into shorter lines\n"
+         "l.txt:1:999: ...\"\\xC3\" is a character cut in two, so the receipt will not load "
+         "until the line is mended: the line is longer than 998 bytes and was cut inside it; "
+         "break it into shorter lines\n"
          "Warn line 2 not UTF-8!\n"
-         "l.txt:1:999: \"\\xA9\" is a character cut in two: the line is longer than 998 bytes "
-         "and was cut inside it; break it into shorter lines\n"},
+         "l.txt:1:999: \"\\xA9\" is a character cut in two, so the receipt will not load until "
+         "the line is mended: the line is longer than 998 bytes and was cut inside it; break it "
+         "into shorter lines\n"},
     });
 }
 
@@ -319,7 +322,7 @@ TEST(Slips, SpacesAndAFourthColumn)
 TEST(Slips, OrderWithinAReadAndReadNumbersWithALogo)
 {
     const std::string layout = "ok\n"
-                               "Receipt_ID  x\t\t&nbsp;\tD\n"
+                               "Receipt_ID  x\t\t&nbps;\tD\n"
                                "x  charge_value\t\tA\tB\n"
                                "\n" +
                                rep("W", 40) + "\n";
