@@ -3,6 +3,7 @@
 // the text concerned, and says what to write instead.
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -47,10 +48,16 @@ constexpr char why_nul[] = "%s is followed by a NUL byte, which XML does not all
                            "cuts the row short: remove it\n";
 constexpr char why_nul_alone[] = "a NUL byte stands here, which XML does not allow and which cuts "
                                  "the row short: remove it\n";
-constexpr char why_off_paper[] = "%s runs %lld units off %s of the paper: shorten it or split it "
-                                 "over two rows\n";
-constexpr char why_meet[] = "%s and %s run %lld units into each other: shorten one, or give "
-                            "each a row of its own\n";
+// How far, in user units, and how many characters to take off a text's end
+// for the row to fit (%s: "1 character", "12 characters").
+constexpr char why_off_paper[] = "%s runs off %s of the paper (%lld units): take %s off its end, "
+                                 "or split it over two rows\n";
+constexpr char why_meet[] = "%s and %s run into each other (%lld units): take %s off the end of "
+                            "the first or %s off the second, or give each a row of its own\n";
+constexpr char why_meet_one[] = "%s and %s run into each other (%lld units): take %s off the end "
+                                "of the %s, or give each a row of its own\n";
+constexpr char why_meet_none[] = "%s and %s run into each other (%lld units): shorten both, or "
+                                 "give each a row of its own\n";
 constexpr char why_name_case[] =
     "%s is the field name \"%s\" in other letter case, and prints as it "
     "stands: write \"%s\", exactly so, alone in its column\n";
@@ -58,9 +65,16 @@ constexpr char why_name_near[] = "%s looks like the field name \"%s\", but print
                                  "write \"%s\", spelled exactly so, alone in its column\n";
 constexpr char why_name_among[] = "%s holds the field name \"%s\" among other text, where it "
                                   "prints as it stands: put \"%s\" alone in a column of its own\n";
+constexpr char why_name_near_among[] =
+    "%s holds \"%.*s\", which looks like the field name \"%s\" but prints as it stands: put "
+    "\"%s\", spelled exactly so, alone in a column of its own\n";
 constexpr char why_spaces[] = "%s holds %d spaces in a row, which print as one: put a TAB "
                               "between columns (two before a right column), or one space if one "
                               "was meant\n";
+constexpr char why_cut_row[] = "the line is longer than 998 bytes and is cut here: what follows "
+                               "prints on the next row; break it into lines of at most 997 bytes\n";
+constexpr char why_uncut_line[] = "the line has 998 bytes and is not cut: it prints on one row; "
+                                  "nothing to mend, or make it at most 997 bytes for no warning\n";
 constexpr char why_columns[] = "%s holds a TAB, which prints as a space: a row has at most three "
                                "columns (left, centre, right); join the texts or give one a row "
                                "of its own\n";
@@ -254,15 +268,38 @@ static void explain_fault(std::FILE *err, const layout_place *p, const layout_ro
     std::fprintf(err, why_nul, quote(&q, text, row->len[col], quote_from(text, row->len[col])));
 }
 
-static void explain_misfit(std::FILE *err, const layout_place *p, const layout_row *row, misfit m)
+// "1 character", "12 characters".
+struct char_count {
+    char text[32];
+};
+
+static const char *chars_text(char_count *c, long long n)
+{
+    std::snprintf(c->text, sizeof c->text, n == 1 ? "%lld character" : "%lld characters", n);
+    return c->text;
+}
+
+static void explain_misfit(std::FILE *err, const layout_place *p, const layout_row *row,
+                           const row_text *w, misfit m)
 {
     quoted qa, qb;
+    char_count ca, cb;
     say_where(err, p, column_at(p, row, row->at[m.a]));
     const char *a = quote(&qa, row->field[m.a], row->len[m.a]);
-    if (m.b < 0)
-        std::fprintf(err, why_off_paper, a, m.units, edge_of[m.a]);
+    const long long ka = chars_to_fit(row, w, m.a);
+    if (m.b < 0) {
+        std::fprintf(err, why_off_paper, a, edge_of[m.a], m.units, chars_text(&ca, ka));
+        return;
+    }
+    const char *b = quote(&qb, row->field[m.b], row->len[m.b]);
+    const long long kb = chars_to_fit(row, w, m.b);
+    if (ka > 0 && kb > 0)
+        std::fprintf(err, why_meet, a, b, m.units, chars_text(&ca, ka), chars_text(&cb, kb));
+    else if (ka > 0 || kb > 0)
+        std::fprintf(err, why_meet_one, a, b, m.units, chars_text(&ca, ka > 0 ? ka : kb),
+                     ka > 0 ? "first" : "second");
     else
-        std::fprintf(err, why_meet, a, quote(&qb, row->field[m.b], row->len[m.b]), m.units);
+        std::fprintf(err, why_meet_none, a, b, m.units);
 }
 
 /* ------------------------------------------------------------ field names */
@@ -278,13 +315,22 @@ static bool warn_name(std::FILE *err, long long read_number, const layout_place 
         const slip kind = name_slip(row->field[col], row->len[col], &meant, &at);
         if (kind == slip::none)
             continue;
-        const char *why = kind == slip::other_case ? why_name_case
-                          : kind == slip::near     ? why_name_near
-                                                   : why_name_among;
         quoted q;
         std::fprintf(err, msg_not_name, read_number);
         say_where(err, p, column_at(p, row, row->at[col] + at));
-        std::fprintf(err, why, quote(&q, row->field[col], row->len[col]), meant, meant);
+        const char *text = quote(&q, row->field[col], row->len[col]);
+        if (kind == slip::near_among) {
+            const char *word = row->field[col] + at;
+            int len = 0;
+            while (word[len] == '_' || std::isalnum(static_cast<unsigned char>(word[len])))
+                ++len;
+            std::fprintf(err, why_name_near_among, text, len, word, meant, meant);
+            return true;
+        }
+        const char *why = kind == slip::other_case ? why_name_case
+                          : kind == slip::near     ? why_name_near
+                                                   : why_name_among;
+        std::fprintf(err, why, text, meant, meant);
         return true;
     }
     return false;
@@ -346,7 +392,7 @@ int warn_row(std::FILE *err, long long read_number, const layout_place *p, const
         const misfit m = first_misfit(w);
         if (m.a >= 0) {
             std::fprintf(err, msg_too_wide, read_number);
-            explain_misfit(err, p, row, m);
+            explain_misfit(err, p, row, w, m);
             ++warnings;
         }
     }
@@ -356,4 +402,18 @@ int warn_row(std::FILE *err, long long read_number, const layout_place *p, const
     warnings += warn_spaces(err, read_number, p, row, w) ? 1 : 0;
     warnings += warn_columns(err, read_number, p, row) ? 1 : 0;
     return warnings;
+}
+
+/* --------------------------------------------------------------- too long */
+
+void explain_cut_row(std::FILE *err, const layout_place *p, const layout_row *row)
+{
+    say_where(err, p, column_after(p, row));
+    std::fputs(why_cut_row, err);
+}
+
+void explain_uncut_line(std::FILE *err, const char *path, long long line)
+{
+    std::fprintf(err, where_line, path, line, 1LL);
+    std::fputs(why_uncut_line, err);
 }

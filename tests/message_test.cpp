@@ -144,12 +144,15 @@ TEST(SecondLine, LineAndColumnAsEditorsCountThem)
         {"a line cut into reads", "x\n" + a999 + rep("a", 201) + "&nbps;\n",
          "Warn line 2 too long!\n"
          "Warn line 2 too long!\n"
+         "l.txt:2:1000: the line is longer than 998 bytes and is cut here: what follows prints "
+         "on the next row; break it into lines of at most 997 bytes\n"
          "Warn line 2 too wide!\n"
-         // 999 * 1139 * 30 - 576 * 2048 = 32956182, over 2048: 16092
+         // 999 * 1139 * 30 - 576 * 2048 = 32956182, over 2048: 16092; 34 a's
+         // fit (34 * 34170 = 1161780 <= 1179648, 35: 1195950)
          "l.txt:2:1: \"" +
              rep("a", 40) +
-             "\"... runs 16092 units off the right edge of the paper: shorten it or split it "
-             "over two rows\n"
+             "\"... runs off the right edge of the paper (16092 units): take 965 characters "
+             "off its end, or split it over two rows\n"
              "Warn line 3 not valid XML!\n"
              "l.txt:2:1201: \"&nbps;\" is not defined in a receipt, which will not load until "
              "the line is mended: write the character itself, or \"&amp;nbps;\" to print it as "
@@ -157,6 +160,8 @@ TEST(SecondLine, LineAndColumnAsEditorsCountThem)
         {"a character cut by the 999-byte limit", std::string(998, 'a') + "\xC3\xA9\n",
          "Warn line 1 too long!\n"
          "Warn line 1 too long!\n"
+         "l.txt:1:999: the line is longer than 998 bytes and is cut here: what follows prints "
+         "on the next row; break it into lines of at most 997 bytes\n"
          "Warn line 1 not UTF-8!\n"
          "l.txt:1:999: ...\"\\xC3\" is a character cut in two, so the receipt will not load "
          "until the line is mended: the line is longer than 998 bytes and was cut inside it; "
@@ -170,6 +175,11 @@ TEST(SecondLine, LineAndColumnAsEditorsCountThem)
 
 /* ------------------------------------------------------------------ width */
 
+// How far a text runs over, in user units, and how many characters to take
+// off its end for the row to fit. One W is 1933 * 30 = 57990 font units
+// times 30px; n W's fit a room of R units while n * 57990 <= R * 2048 (the
+// half of a centre text taken as twice the rest): 20 W's fit 576 units
+// (1159800 <= 1179648), 21 do not (1217790); 20 fit 575 (1177600).
 TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
 {
     const std::string w10 = rep("W", 10);
@@ -177,36 +187,41 @@ TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
         return "Warn line 1 too wide!\nl.txt:1:" + where + ": " + what + "\n";
     };
     run_cases({
-        // 40 * 1933 * 30 - 576 * 2048 = 1139952, over 2048: 556.6
+        // 40 * 1933 * 30 - 576 * 2048 = 1139952, over 2048: 556.6; 20 fit
         {"a left text", rep("W", 40) + "\n",
          wide("1", "\"" + rep("W", 40) +
-                       "\" runs 557 units off the right edge of the paper: shorten it or split "
-                       "it over two rows")},
-        // 50 * 1933 * 30 - 576 * 2048 = 1719852, over 2048: 839.8
+                       "\" runs off the right edge of the paper (557 units): take 20 characters "
+                       "off its end, or split it over two rows")},
+        // 50 * 1933 * 30 - 576 * 2048 = 1719852, over 2048: 839.8; 20 fit
         {"a longer one, quoted in part", rep("W", 50) + "\n",
          wide("1", "\"" + rep("W", 40) +
-                       "\"... runs 840 units off the right edge of the paper: shorten it or "
-                       "split it over two rows")},
-        // 30 * 1933 * 30 - 576 * 2048 = 560052, over twice 2048: 136.7
+                       "\"... runs off the right edge of the paper (840 units): take 30 "
+                       "characters off its end, or split it over two rows")},
+        // 30 * 1933 * 30 - 576 * 2048 = 560052, over twice 2048: 136.7; half
+        // of 20 fits 288 each side
         {"a centre text", "\t" + rep("W", 30) + "\n",
          wide("2", "\"" + rep("W", 30) +
-                       "\" runs 137 units off each side of the paper: shorten it or split it "
-                       "over two rows")},
-        // 2 * 21 * 1933 * 30 - 1150 * 2048 = 80380, over twice 2048: 19.6
+                       "\" runs off each side of the paper (137 units): take 10 characters off "
+                       "its end, or split it over two rows")},
+        // 2 * 21 * 1933 * 30 - 1150 * 2048 = 80380, over twice 2048: 19.6; 20
+        // fit 575 units
         {"a right text", "\t\t" + rep("W", 21) + "\n",
          wide("3", "\"" + rep("W", 21) +
-                       "\" runs 20 units off the left edge of the paper: shorten it or split it "
-                       "over two rows")},
-        // (2 * 10 + 10) * 1933 * 30 - 576 * 2048 = 560052, over twice 2048: 136.7
+                       "\" runs off the left edge of the paper (20 units): take 1 character off "
+                       "its end, or split it over two rows")},
+        // (2 * 10 + 10) * 1933 * 30 - 576 * 2048 = 560052, over twice 2048:
+        // 136.7. Twice the left and the centre must fit 576: 2 * 5 + 10 W's
+        // do; the centre alone is 10 W's, and the left still 20 with it gone.
         {"left and centre meet", w10 + "\t" + w10 + "\n",
          wide("1", "\"" + w10 + "\" and \"" + w10 +
-                       "\" run 137 units into each other: shorten one, or give each a row of "
-                       "its own")},
-        // 2 * (12 + 10) * 1933 * 30 - 1150 * 2048 = 196360, over twice 2048: 47.9
+                       "\" run into each other (137 units): take 5 characters off the end of "
+                       "the first, or give each a row of its own")},
+        // 2 * (12 + 10) * 1933 * 30 - 1150 * 2048 = 196360, over twice 2048:
+        // 47.9. The two must fit 575 units: 20 W's, so 2 off either.
         {"left and right meet", rep("W", 12) + "\t\t" + w10 + "\n",
          wide("1", "\"" + rep("W", 12) + "\" and \"" + w10 +
-                       "\" run 48 units into each other: shorten one, or give each a row of "
-                       "its own")},
+                       "\" run into each other (48 units): take 2 characters off the end of the "
+                       "first or 2 characters off the second, or give each a row of its own")},
     });
 }
 
