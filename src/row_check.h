@@ -161,7 +161,7 @@ slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at
 // well-formed there, so that the receipt still loads: every start tag ended
 // by its end tag within the column (or written as an empty-element tag),
 // attributes quoted, comments, CDATA sections and processing instructions
-// closed, no prefix but svg, xlink, xml and xmlns.
+// closed, no prefix but svg, xlink, xml and xmlns. In markup.cpp.
 bool markup_well_formed(const char *s, std::size_t n);
 
 /* --------------------------------------------------------------- warnings */

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "quote.h"
 #include "row_check.h"
 
 /* --------------------------------------------------------------- messages */
@@ -20,9 +21,8 @@ constexpr char msg_not_name[] = "Warn line %lld not a field name!\n";
 constexpr char msg_spaces[] = "Warn line %lld spaces print as one!\n";
 constexpr char msg_columns[] = "Warn line %lld more than three columns!\n";
 
-// Second lines: the place, as editors read one, then what is wrong and
-// what to do. %s stands for a quoted text.
-constexpr char where_line[] = "%s:%lld:%lld: ";
+// Second lines: the place, as editors read one (say_where), then what is
+// wrong and what to do. %s stands for a quoted text.
 // A text fault that is still there once written leaves a receipt no XML
 // parser reads, and the second line says so.
 constexpr char why_not_utf8[] = "%s holds %s, which is not UTF-8, so the receipt will not load "
@@ -82,92 +82,7 @@ constexpr char why_columns[] = "%s holds a TAB, which prints as a space: a row h
 // The edges a text alone runs off, by column.
 constexpr const char *edge_of[column_count] = {"the right edge", "each side", "the left edge"};
 
-/* ---------------------------------------------------------------- quoting */
-
-// Texts are quoted up to this many characters; a longer one shows "..."
-// where it goes on.
-constexpr int quote_chars = 40;
-
-// A quoted text: every character may take four bytes, each written as
-// \xHH, and the quotes and dots around it.
-struct quoted {
-    char text[16 * quote_chars + 16];
-};
-
-static char *append(char *o, std::string_view s)
-{
-    std::memcpy(o, s.data(), s.size());
-    return o + s.size();
-}
-
-static char *append_hex(char *o, unsigned char c)
-{
-    constexpr char digits[] = "0123456789ABCDEF";
-    *o++ = '\\';
-    *o++ = 'x';
-    *o++ = digits[c >> 4];
-    *o++ = digits[c & 15];
-    return o;
-}
-
-// s[from, n) in double quotes, as the layout has it, as far as it can be
-// shown on a terminal: a TAB as \t, other control characters and bytes that
-// are not UTF-8 as \xHH, at most quote_chars characters, with "..." before
-// and after where the text goes on.
-static const char *quote(quoted *q, const char *text, std::size_t n, std::size_t from = 0)
-{
-    const auto *s = reinterpret_cast<const unsigned char *>(text);
-    char *o = q->text;
-    if (from > 0)
-        o = append(o, "...");
-    *o++ = '"';
-    std::size_t i = from;
-    for (int chars = 0; i < n && chars < quote_chars; ++chars) {
-        const unsigned char c = s[i];
-        if (c == '\t') {
-            o = append(o, "\\t");
-            ++i;
-        } else if (c < 0x20 || c == 0x7F) {
-            o = append_hex(o, c);
-            ++i;
-        } else if (c < 0x80) {
-            *o++ = static_cast<char>(c);
-            ++i;
-        } else {
-            const text_char ch = next_char(s + i, n - i);
-            // Bytes that are not UTF-8 and the C1 controls, as bytes.
-            const bool as_bytes = ch.fault == text_fault::not_utf8 || ch.code < 0xA0;
-            for (int k = 0; k < ch.len; ++k)
-                o = as_bytes ? append_hex(o, s[i + k]) : (*o++ = static_cast<char>(s[i + k]), o);
-            i += static_cast<std::size_t>(ch.len);
-        }
-    }
-    *o++ = '"';
-    if (i < n)
-        o = append(o, "...");
-    *o = '\0';
-    return q->text;
-}
-
-// Where to start quoting a text to show what lies at byte k: at its start
-// when k is near it, else a few characters before k.
-static std::size_t quote_from(const char *s, std::size_t k)
-{
-    if (k < quote_chars / 2)
-        return 0;
-    std::size_t from = k - quote_chars / 4;
-    while (from < k && (static_cast<unsigned char>(s[from]) & 0xC0) == 0x80)
-        ++from;   // not inside a character
-    return from;
-}
-
 /* ------------------------------------------------------------ text faults */
-
-// The start of a second line: the layout's path, the line and the column.
-static void say_where(std::FILE *err, const layout_place *p, long long column)
-{
-    std::fprintf(err, where_line, p->path, p->line, column);
-}
 
 static void explain_not_utf8(std::FILE *err, const layout_place *p, const layout_row *row, int col,
                              std::size_t k)
@@ -414,6 +329,6 @@ void explain_cut_row(std::FILE *err, const layout_place *p, const layout_row *ro
 
 void explain_uncut_line(std::FILE *err, const char *path, long long line)
 {
-    std::fprintf(err, where_line, path, line, 1LL);
+    say_where_line(err, path, line, 1);
     std::fputs(why_uncut_line, err);
 }
