@@ -49,15 +49,16 @@ constexpr char why_nul[] = "%s is followed by a NUL byte, which XML does not all
 constexpr char why_nul_alone[] = "a NUL byte stands here, which XML does not allow and which cuts "
                                  "the row short: remove it\n";
 // How far, in user units, and how many characters to take off a text's end
-// for the row to fit (%s: "1 character", "12 characters").
-constexpr char why_off_paper[] = "%s runs off %s of the paper (%lld units): take %s off its end, "
-                                 "or split it over two rows\n";
-constexpr char why_meet[] = "%s and %s run into each other (%lld units): take %s off the end of "
-                            "the first or %s off the second, or give each a row of its own\n";
-constexpr char why_meet_one[] = "%s and %s run into each other (%lld units): take %s off the end "
-                                "of the %s, or give each a row of its own\n";
-constexpr char why_meet_none[] = "%s and %s run into each other (%lld units): shorten both, or "
-                                 "give each a row of its own\n";
+// for the row to fit (in brackets "1 unit", "12 units"; "1 character", "12
+// characters").
+constexpr char why_off_paper[] = "%s runs off %s of the paper (%s): take %s off its end, or split "
+                                 "it over two rows\n";
+constexpr char why_meet[] = "%s and %s run into each other (%s): take %s off the end of the first "
+                            "or %s off the second, or give each a row of its own\n";
+constexpr char why_meet_one[] = "%s and %s run into each other (%s): take %s off the end of the "
+                                "%s, or give each a row of its own\n";
+constexpr char why_meet_none[] = "%s and %s run into each other (%s): shorten both, or give each "
+                                 "a row of its own\n";
 constexpr char why_name_case[] =
     "%s is the field name \"%s\" in other letter case, and prints as it "
     "stands: write \"%s\", exactly so, alone in its column\n";
@@ -183,14 +184,14 @@ static void explain_fault(std::FILE *err, const layout_place *p, const layout_ro
     std::fprintf(err, why_nul, quote(&q, text, row->len[col], quote_from(text, row->len[col])));
 }
 
-// "1 character", "12 characters".
-struct char_count {
-    char text[32];
+// A number and what it counts: "1 unit", "12 units".
+struct count_text {
+    char text[40];
 };
 
-static const char *chars_text(char_count *c, long long n)
+static const char *counted(count_text *c, long long n, const char *what)
 {
-    std::snprintf(c->text, sizeof c->text, n == 1 ? "%lld character" : "%lld characters", n);
+    std::snprintf(c->text, sizeof c->text, n == 1 ? "%lld %s" : "%lld %ss", n, what);
     return c->text;
 }
 
@@ -198,23 +199,25 @@ static void explain_misfit(std::FILE *err, const layout_place *p, const layout_r
                            const row_text *w, misfit m)
 {
     quoted qa, qb;
-    char_count ca, cb;
+    count_text units, ca, cb;
     say_where(err, p, column_at(p, row, row->at[m.a]));
     const char *a = quote(&qa, row->field[m.a], row->len[m.a]);
+    const char *by = counted(&units, m.units, "unit");
     const long long ka = chars_to_fit(row, w, m.a);
     if (m.b < 0) {
-        std::fprintf(err, why_off_paper, a, edge_of[m.a], m.units, chars_text(&ca, ka));
+        std::fprintf(err, why_off_paper, a, edge_of[m.a], by, counted(&ca, ka, "character"));
         return;
     }
     const char *b = quote(&qb, row->field[m.b], row->len[m.b]);
     const long long kb = chars_to_fit(row, w, m.b);
     if (ka > 0 && kb > 0)
-        std::fprintf(err, why_meet, a, b, m.units, chars_text(&ca, ka), chars_text(&cb, kb));
+        std::fprintf(err, why_meet, a, b, by, counted(&ca, ka, "character"),
+                     counted(&cb, kb, "character"));
     else if (ka > 0 || kb > 0)
-        std::fprintf(err, why_meet_one, a, b, m.units, chars_text(&ca, ka > 0 ? ka : kb),
+        std::fprintf(err, why_meet_one, a, b, by, counted(&ca, ka > 0 ? ka : kb, "character"),
                      ka > 0 ? "first" : "second");
     else
-        std::fprintf(err, why_meet_none, a, b, m.units);
+        std::fprintf(err, why_meet_none, a, b, by);
 }
 
 /* ------------------------------------------------------------ field names */
