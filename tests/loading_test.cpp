@@ -15,6 +15,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -378,6 +381,55 @@ TEST(TooLong, LinesOf997To1000Bytes)
         // after it: 30 units each, and two more rows of room.
         const std::string height = "height=\"" + std::to_string(30 * (1 + c.rows + 2 + 2)) + "\"";
         EXPECT_NE(read_file(d / "r.svg").find(height), std::string::npos) << height;
+    }
+}
+
+// What README.md and the manual page say lines of 997 to 1,000 bytes give,
+// against a run: the rows (from the receipt's height) and the "too long"
+// warnings. README says it in a table ("| 998 bytes | 1 | 1, ..."), the
+// manual in a list (".TP", "998 bytes", "1 row, 1 \fBtoo long\fR ...").
+TEST(TooLong, ReadmeAndManualSayWhatARunGives)
+{
+    struct said {
+        int rows = -1, warnings = -1;
+    };
+    std::map<std::string, said> readme, manual;
+    const std::regex readme_row(R"(^\| (997|998|999|1,000) bytes \| (\d)\b[^|]*\| (\d)\b.*)");
+    std::istringstream r(read_file(std::string(SOURCE_DIR) + "/README.md"));
+    std::smatch m;
+    for (std::string line; std::getline(r, line);)
+        if (std::regex_match(line, m, readme_row))
+            readme[m[1]] = {std::stoi(m[2]), std::stoi(m[3])};
+    const std::regex manual_tag(R"(^(997|998|999|1,000) bytes$)");
+    const std::regex manual_item(R"(^(\d) rows?\b[^,]*, (\d) \\fBtoo long\\fR.*)");
+    std::istringstream g(read_file(std::string(SOURCE_DIR) + "/src/gen_xml.1"));
+    std::string tag;
+    for (std::string line; std::getline(g, line);) {
+        if (!tag.empty() && std::regex_match(line, m, manual_item))
+            manual[tag] = {std::stoi(m[1]), std::stoi(m[2])};
+        tag = std::regex_match(line, m, manual_tag) ? m[1].str() : "";
+    }
+    for (const int bytes : {997, 998, 999, 1000}) {
+        const std::string key = bytes == 1000 ? "1,000" : std::to_string(bytes);
+        SCOPED_TRACE(key + " bytes");
+        scratch_dir d;
+        write_file(d / "l.txt", line_of(bytes) + "\n");
+        const tool_result run = run_tool({"r.svg", "l.txt"}, d.path);
+        said got;
+        got.warnings = 0;
+        for (std::size_t at = run.err.find(" too long!"); at != std::string::npos;
+             at = run.err.find(" too long!", at + 1))
+            ++got.warnings;
+        // The rows of the line, and the empty read after its line feed.
+        const std::string receipt = read_file(d / "r.svg");
+        const std::size_t h = receipt.find("height=\"") + 8;
+        got.rows = std::stoi(receipt.substr(h)) / 30 - 2 - 1;
+        for (const auto *doc : {&readme, &manual}) {
+            SCOPED_TRACE(doc == &readme ? "README.md" : "gen_xml.1");
+            ASSERT_EQ(doc->count(key), 1u);
+            EXPECT_EQ(doc->at(key).rows, got.rows);
+            EXPECT_EQ(doc->at(key).warnings, got.warnings);
+        }
     }
 }
 
