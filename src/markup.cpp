@@ -1,5 +1,6 @@
-// markup.cpp - whether the markup in a column's text leaves a receipt that
-// loads: its tags closed within the column, its attributes quoted.
+// markup.cpp - whether a column's text with markup leaves a receipt that
+// loads: its tags closed within the column, its attributes quoted, and
+// nothing in it that XML does not allow.
 
 #include <string_view>
 
@@ -75,6 +76,25 @@ static std::size_t tag_end(std::string_view s, std::size_t i, bool *empty)
     }
 }
 
+// Whether s[from, to) holds only characters XML allows there: in text and
+// tags, with references that stand for one (refs); in a comment, a CDATA
+// section or a processing instruction, where '&' is no reference.
+static bool chars_allowed(std::string_view s, std::size_t from, std::size_t to, bool refs)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(s.data());
+    for (std::size_t i = from; i < to;) {
+        if (u[i] == '<' || u[i] == ']' || (!refs && u[i] == '&')) {
+            ++i;   // the markup's own, checked as markup
+            continue;
+        }
+        const text_char ch = next_char(u + i, to - i);
+        if (ch.fault != text_fault::none)
+            return false;
+        i += static_cast<std::size_t>(ch.len);
+    }
+    return true;
+}
+
 bool markup_well_formed(const char *text, std::size_t n)
 {
     constexpr std::size_t none = std::string_view::npos;
@@ -82,25 +102,32 @@ bool markup_well_formed(const char *text, std::size_t n)
     constexpr int deepest = 32;
     std::string_view open[deepest];   // the names of the elements open
     int depth = 0;
+    std::size_t checked = 0;   // the characters before are checked
     for (std::size_t i = s.find('<'); i != none; i = s.find('<', i + 1)) {
         const std::string_view rest = s.substr(i);
+        if (!chars_allowed(s, checked, i, true))
+            return false;
         std::size_t end;
+        bool refs = true;
         if (rest.substr(0, 4) == "<!--") {
             end = rest.find("-->", 4);
             if (end == none || rest.substr(4, end - 4).find("--") != none)
                 return false;
-            i += end + 2;
+            end += 2;
+            refs = false;
         } else if (rest.substr(0, 9) == "<![CDATA[") {
             end = rest.find("]]>", 9);
             if (end == none)
                 return false;
-            i += end + 2;
+            end += 2;
+            refs = false;
         } else if (rest.substr(0, 2) == "<?") {
             end = rest.find("?>", 2);
             const std::size_t target = markup_name(rest, 2);
             if (end == none || target == 2 || target > end)
                 return false;
-            i += end + 1;
+            end += 1;
+            refs = false;
         } else if (rest.substr(0, 2) == "</") {
             const std::size_t name_end = markup_name(rest, 2);
             end = skip_space(rest, name_end);
@@ -108,7 +135,6 @@ bool markup_well_formed(const char *text, std::size_t n)
                 open[depth - 1] != rest.substr(2, name_end - 2))
                 return false;
             --depth;
-            i += end;
         } else {
             const std::size_t name_end = markup_name(rest, 1);
             bool empty = false;
@@ -117,8 +143,11 @@ bool markup_well_formed(const char *text, std::size_t n)
                 return false;
             if (!empty)
                 open[depth++] = rest.substr(1, name_end - 1);
-            i += end;
         }
+        if (!chars_allowed(s, i, i + end + 1, refs))
+            return false;
+        i += end;
+        checked = i + 1;
     }
-    return depth == 0;
+    return depth == 0 && chars_allowed(s, checked, n, true);
 }

@@ -157,11 +157,12 @@ long long chars_to_fit(const layout_row *row, const row_text *w, int col);
 enum class slip { none, other_case, near, among, near_among };
 slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at);
 
-// Whether the markup in a column's text as written (n bytes at s) is
-// well-formed there, so that the receipt still loads: every start tag ended
-// by its end tag within the column (or written as an empty-element tag),
+// Whether a column's text as written (n bytes at s) is well-formed XML
+// content, so that the receipt still loads: every start tag ended by its
+// end tag within the column (or written as an empty-element tag),
 // attributes quoted, comments, CDATA sections and processing instructions
-// closed, no prefix but svg, xlink, xml and xmlns. In markup.cpp.
+// closed, no prefix but svg, xlink, xml and xmlns, and no character or
+// reference XML does not allow. In markup.cpp.
 bool markup_well_formed(const char *s, std::size_t n);
 
 /* --------------------------------------------------------------- warnings */

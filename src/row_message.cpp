@@ -138,9 +138,11 @@ static void explain_not_xml(std::FILE *err, const layout_place *p, const layout_
         char escaped[4 * quote_chars + 8] = "&lt;";
         const std::size_t tail = std::min(len - 1, std::size(escaped) - 5);
         std::memcpy(escaped + 4, s + 1, tail);
-        // Markup that is well-formed in its column leaves a receipt that loads.
-        const bool loads = w != nullptr && w->text[col] != nullptr &&
-                           markup_well_formed(w->text[col], w->len[col]);
+        // Markup that is well-formed in its column leaves a receipt that
+        // loads, unless something else in the row does not.
+        bool loads = w != nullptr;
+        for (int c = 0; loads && c < column_count; ++c)
+            loads = w->text[c] == nullptr || markup_well_formed(w->text[c], w->len[c]);
         std::fprintf(err, loads ? why_markup : why_markup_broken, quote(&q, s, len),
                      quote(&fix, escaped, 4 + tail));
     } else {

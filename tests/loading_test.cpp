@@ -264,6 +264,15 @@ TEST(Markup, WillNotLoadExactlyWhenXmllintRejectsTheReceipt)
         "<b>x</B>",
         "<svg:tspan>x</svg:tspan>",
         "Total <b>",
+        "<b>&foo;</b>",
+        "<b title=\"&foo;\">x</b>",
+        "<b title=\"&#1;\">x</b>",
+        "<b>x</b> &#1;",
+        "<b>x</b>\t&nbps;",
+        "<b>x</b>\t\tok",
+        "<!-- \x01 -->",
+        "<!-- & < ]]> -->",
+        "<b>\xEF\xBF\xBE</b>",
     };
     for (const std::string &t : texts) {
         SCOPED_TRACE(t);
