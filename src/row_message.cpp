@@ -85,19 +85,38 @@ constexpr const char *edge_of[column_count] = {"the right edge", "each side", "t
 
 /* ------------------------------------------------------------ text faults */
 
+// The continuation bytes at the start of field `col` that belong to the
+// character the last read cut, as many as it still expects at most: none
+// unless the field starts the read.
+static std::size_t continuing(const layout_place *p, const layout_row *row, int col)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(row->field[col]);
+    const std::size_t most = row->at[col] == 0 ? static_cast<std::size_t>(p->owed) : 0;
+    std::size_t i = 0;
+    while (i < most && i < row->len[col] && (s[i] & 0xC0) == 0x80)
+        ++i;
+    return i;
+}
+
 static void explain_not_utf8(std::FILE *err, const layout_place *p, const layout_row *row, int col,
                              std::size_t k)
 {
     const char *s = row->field[col];
     const std::size_t n = row->len[col];
     quoted q;
-    // The rest of a character that the last read cut, or one this read cut.
-    if (row->at[col] == 0 && k < static_cast<std::size_t>(p->owed)) {
+    // The rest of a character that the last read cut: all the bytes it
+    // expects. Fewer, and an ASCII byte, a lead byte or the line's end after
+    // them, and the character was broken in the file, not by the cut: its
+    // bytes are not UTF-8 where they stand, in its column. Any byte after
+    // them is judged on its own.
+    const std::size_t rest = continuing(p, row, col);
+    if (k < rest && rest == static_cast<std::size_t>(p->owed)) {
         say_where(err, p, p->column);
-        std::fprintf(err, why_cut, quote(&q, s, std::min(n, static_cast<std::size_t>(p->owed))));
+        std::fprintf(err, why_cut, quote(&q, s, rest));
         return;
     }
-    say_where(err, p, column_at(p, row, row->at[col] + k));
+    say_where(err, p, k < rest ? p->column : column_at(p, row, row->at[col] + k));
+    // Or the start of one this read cut.
     if (cut_at_end(row, col, k)) {
         std::fprintf(err, why_cut, quote(&q, s, n, k));
         return;

@@ -124,6 +124,7 @@ TEST(HtmlNames, WrittenAsNumbersAndReadAsTheCharactersMeant)
          ""},
         {"the euro sign and the copyright sign", "&copy; 5 &euro;", "&#169; 5 &#8364;",
          "\xC2\xA9 5 \xE2\x82\xAC", ""},
+        {"the last of U+00A0 to U+00FF, 255", "y &yuml;", "y &#255;", "y \xC3\xBF", ""},
         {"two characters", "a &nGt; b", "a &#8811;&#8402; b", "a \xE2\x89\xAB\xE2\x83\x92 b", ""},
         {"a ligature of two letters", "&fjlig;ord", "&#102;&#106;ord", "fjord", ""},
         {"HTML's capital AMP, not XML's", "R&AMP;D", "R&#38;D", "R&D", ""},

@@ -47,6 +47,79 @@ std::string rep(const std::string &s, int n)
     return out;
 }
 
+std::string a(int n)
+{
+    return std::string(static_cast<std::size_t>(n), 'a');
+}
+
+// A first line, and the second lines' words around the quoted text as the
+// README and the manual give them. `where` is "LINE:COLUMN", `text` the
+// quote as printed, dots and all.
+std::string warn(int read, const std::string &what)
+{
+    return "Warn line " + std::to_string(read) + " " + what + "!\n";
+}
+
+std::string not_utf8(const std::string &where, const std::string &text, const std::string &bytes)
+{
+    return "l.txt:" + where + ": " + text + " holds " + bytes +
+           ", which is not UTF-8, so the receipt will not load until the line is mended: save "
+           "the layout as UTF-8\n";
+}
+
+std::string cut(const std::string &where, const std::string &text)
+{
+    return "l.txt:" + where + ": " + text +
+           " is a character cut in two, so the receipt will not load until the line is mended: "
+           "the line is longer than 998 bytes and was cut inside it; break it into shorter "
+           "lines\n";
+}
+
+// The second line of "too long" at the row of a read that cut its line:
+// `where` is the column the next read goes on in (the cut character's own
+// when the cut split one).
+std::string cut_here(const std::string &where)
+{
+    return "l.txt:" + where +
+           ": the line is longer than 998 bytes and is cut here: what follows prints on the "
+           "next row; break it into lines of at most 997 bytes\n";
+}
+
+// A name neither XML nor HTML knows.
+std::string unknown_name(const std::string &where, const std::string &name)
+{
+    return "l.txt:" + where + ": \"&" + name +
+           ";\" is not defined in a receipt, which will not load until the line is mended: "
+           "write the character itself, or \"&amp;" +
+           name + ";\" to print it as it stands\n";
+}
+
+std::string spaces(const std::string &where, const std::string &text, int n)
+{
+    return "l.txt:" + where + ": " + text + " holds " + std::to_string(n) +
+           " spaces in a row, which print as one: put a TAB between columns (two before a "
+           "right column), or one space if one was meant\n";
+}
+
+// `chars`: the characters to take off the text's end for the row to fit.
+std::string off_right(const std::string &where, const std::string &text, int units, int chars)
+{
+    return "l.txt:" + where + ": " + text + " runs off the right edge of the paper (" +
+           std::to_string(units) + " units): take " + std::to_string(chars) +
+           " characters off its end, or split it over two rows\n";
+}
+
+std::string nul_after(const std::string &where, const std::string &text)
+{
+    return "l.txt:" + where + ": " + text +
+           " is followed by a NUL byte, which XML does not allow and which cuts the row short: "
+           "remove it\n";
+}
+
+// The "too long" warning of a read of 999 bytes: once before the rows, from
+// the count, and again at its row, where a second line follows it.
+const std::string long_1 = warn(1, "too long");
+
 /* ------------------------------------------------------------ text faults */
 
 TEST(SecondLine, NotUtf8NamesTheBytes)
@@ -173,6 +246,156 @@ TEST(SecondLine, LineAndColumnAsEditorsCountThem)
     });
 }
 
+// A line of more than 998 bytes is read in pieces of 999; the column goes
+// on from one read to the next, counting the bytes that end a character
+// the cut split as part of it, and starts again at 1 on the next line.
+TEST(SecondLine, PlacesAcrossTheReadsOfACutLine)
+{
+    const std::string a40 = "\"" + a(40) + "\"...";
+    const std::string cut_c3 = warn(1, "not UTF-8") + cut("1:999", "...\"\\xC3\"");
+    run_cases({
+        // Reads 1 and 2 hold 999 and 201 of line 1's 1200 bytes. 34 a's fit
+        // the paper (34 * 1139 * 30 = 1161780 <= 576 * 2048 = 1179648).
+        // 201 * 1139 * 30 - 576 * 2048 = 5688522, over 2048: 2777.6
+        {"the column starts again on the next line", a(1200) + "\nx&nbps;\n",
+         long_1 + long_1 + cut_here("1:1000") + warn(1, "too wide") +
+             off_right("1:1", a40, 16092, 965) + warn(2, "too wide") +
+             off_right("1:1000", a40, 2778, 167) + warn(3, "not valid XML") +
+             unknown_name("2:2", "nbps")},
+        {"so do the bytes a cut character still expects", a(998) + "\xC3\xA9\n\xA9 x\n",
+         long_1 + long_1 + cut_here("1:999") + cut_c3 + warn(2, "not UTF-8") +
+             cut("1:999", "\"\\xA9\"") + warn(3, "not UTF-8") +
+             not_utf8("2:1", "\"\\xA9 x\"", "\\xA9")},
+        {"three reads of one line, each counted once", a(2000) + "&nbps;\n",
+         long_1 + warn(2, "too long") + long_1 + cut_here("1:1000") + warn(1, "too wide") +
+             off_right("1:1", a40, 16092, 965) + warn(2, "too long") + cut_here("1:1999") +
+             warn(2, "too wide") + off_right("1:1000", a40, 16092, 965) + warn(3, "not valid XML") +
+             unknown_name("1:2001", "nbps")},
+        // The bytes that end the cut character are no column of their own:
+        // the spaces after \xA9 stand in column 1000.
+        {"the rest of a cut character before spaces", a(998) + "\xC3\xA9  x\n",
+         long_1 + long_1 + cut_here("1:999") + cut_c3 + warn(2, "not UTF-8") +
+             cut("1:999", "\"\\xA9\"") + warn(2, "spaces print as one") +
+             spaces("1:1000", "\"\\xA9  x\"", 2)},
+        // What ends a character's bytes early, a TAB, a blank or an ASCII
+        // byte, makes the bytes after it characters of their own. The first
+        // read cannot see what follows its cut.
+        {"a TAB after a cut lead byte", a(998) + "\xE2\t\x82\xAC  y\n",
+         long_1 + long_1 + cut_here("1:999") + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+             warn(2, "not UTF-8") + not_utf8("1:1001", "\"\\x82\\xAC  y\"", "\\x82\\xAC") +
+             warn(2, "spaces print as one") + spaces("1:1003", "\"\\x82\\xAC  y\"", 2)},
+        // (998 bytes once trimmed: "too long" only from the count.)
+        {"a blank at the end of a read", a(997) + "\xE2 \x82\xAC x\n",
+         long_1 + warn(1, "not UTF-8") + not_utf8("1:998", "...\"" + a(10) + "\\xE2\"", "\\xE2") +
+             warn(2, "not UTF-8") + not_utf8("1:1000", "\"\\x82\\xAC x\"", "\\x82\\xAC")},
+        {"an ASCII byte within a line", "x\xC3(\xA9  y\n",
+         warn(1, "not UTF-8") + not_utf8("1:2", "\"x\\xC3(\\xA9  y\"", "\\xC3") +
+             warn(1, "spaces print as one") + spaces("1:5", "\"x\\xC3(\\xA9  y\"", 2)},
+    });
+}
+
+// A read of 999 bytes that ends inside a character has cut it in two; any
+// other bytes that begin no character are not UTF-8, named where they
+// stand.
+TEST(SecondLine, CutCharacterOrStrayByte)
+{
+    run_cases({
+        // (Its three bytes are one character in the column count: the cut
+        // lies before column 998.)
+        {"a whole sequence that is no character", a(996) + "\xE0\x80\x80x\n",
+         long_1 + long_1 + cut_here("1:998") + warn(1, "not UTF-8") +
+             not_utf8("1:997", "...\"" + a(10) + "\\xE0\\x80\\x80\"", "\\xE0\\x80\\x80")},
+        {"a lead byte at the end of a field that is not the read's last",
+         a(500) + "\xC3\t" + std::string(497, 'b') + "\n",
+         long_1 + long_1 + cut_here("1:1000") + warn(1, "not UTF-8") +
+             not_utf8("1:501", "...\"" + a(10) + "\\xC3\"", "\\xC3")},
+        {"a lead byte followed by no continuation byte", a(997) + "\xE2x\n",
+         long_1 + long_1 + cut_here("1:1000") + warn(1, "not UTF-8") +
+             not_utf8("1:998", "...\"" + a(10) + "\\xE2x\"", "\\xE2")},
+        // The next read's first bytes end the cut character only when they
+        // are all the continuation bytes it expects; a byte after them is
+        // judged on its own. 'a' stands in column 1000, \xE9 in 1001.
+        {"a stray byte after the cut", a(998) + "\xE2" + "a\xE9 more\n",
+         long_1 + long_1 + cut_here("1:999") + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+             warn(2, "not UTF-8") + not_utf8("1:1001", "\"a\\xE9 more\"", "\\xE9")},
+        {"a cut character's rest, then a stray byte", a(998) + "\xE2\x82\xAC\xE9 x\n",
+         long_1 + long_1 + cut_here("1:999") + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+             warn(2, "not UTF-8") + cut("1:999", "\"\\x82\\xAC\"")},
+        // \xE2\x82 then a lead byte: the character was broken in the file,
+        // not only by the cut; \x82 belongs to column 999, é stands in 1000.
+        {"a lead byte before the cut character's rest is complete", a(998) + "\xE2\x82\xC3\xA9 x\n",
+         long_1 + long_1 + cut_here("1:999") + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+             warn(2, "not UTF-8") + not_utf8("1:999", "\"\\x82\xC3\xA9 x\"", "\\x82")},
+        {"the line ends before the cut character's rest is complete", a(998) + "\xE2\x82\n",
+         long_1 + long_1 + cut_here("1:999") + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+             warn(2, "not UTF-8") + not_utf8("1:999", "\"\\x82\"", "\\x82")},
+    });
+}
+
+// A lead byte C2 to DF begins two bytes, E0 to EF three, F0 to F4 four;
+// no other byte begins a character, and a lead byte ends the one before.
+TEST(SecondLine, Utf8Lengths)
+{
+    run_cases({
+        {"F5 begins nothing", "\xF5\x80\x80\x80\n",
+         warn(1, "not UTF-8") +
+             not_utf8("1:1", "\"\\xF5\\x80\\x80\\x80\"", "\\xF5\\x80\\x80\\x80")},
+        {"a lead byte after a lead byte", "\xC3\xC3 x  y\n",
+         warn(1, "not UTF-8") + not_utf8("1:1", "\"\\xC3\\xC3 x  y\"", "\\xC3\\xC3") +
+             warn(1, "spaces print as one") + spaces("1:5", "\"\\xC3\\xC3 x  y\"", 2)},
+        {"DF begins two bytes", "\xDF\x80  x\n",
+         warn(1, "spaces print as one") + spaces("1:2", "\"\xDF\x80  x\"", 2)},
+    });
+}
+
+// The quote: a text as the layout has it, but for what a terminal would
+// not show (controls, DEL, C1 controls and bytes that are not UTF-8, as
+// \xHH), up to 40 characters. A fault far into a text is quoted from ten
+// characters before it, never from inside a character, "..." marking what
+// is left out.
+TEST(SecondLine, WhatTheQuoteShows)
+{
+    run_cases({
+        {"DEL", "a\x7F  b\n", warn(1, "spaces print as one") + spaces("1:3", "\"a\\x7F  b\"", 2)},
+        {"a C1 control", "\xC2\x85  b\n",
+         warn(1, "spaces print as one") + spaces("1:2", "\"\\xC2\\x85  b\"", 2)},
+        {"a no-break space is a character",
+         "5\xC2\xA0"
+         "EUR  x\n",
+         warn(1, "spaces print as one") + spaces("1:6",
+                                                 "\"5\xC2\xA0"
+                                                 "EUR  x\"",
+                                                 2)},
+        {"a fault 19 characters in", a(19) + "  b\n",
+         warn(1, "spaces print as one") + spaces("1:20", "\"" + a(19) + "  b\"", 2)},
+        {"a fault 20 characters in", a(20) + "  b\n",
+         warn(1, "spaces print as one") + spaces("1:21", "...\"" + a(10) + "  b\"", 2)},
+        {"a fault 30 characters in", a(30) + "  b\n",
+         warn(1, "spaces print as one") + spaces("1:31", "...\"" + a(10) + "  b\"", 2)},
+        // The spaces are 32 bytes in; ten before them is the second byte
+        // of the eleventh é, so the quote starts at the twelfth.
+        {"not from inside a character", "x" + rep("\xC3\xA9", 15) + "y  b\n",
+         warn(1, "spaces print as one") +
+             spaces("1:18", "...\"" + rep("\xC3\xA9", 4) + "y  b\"", 2)},
+    });
+}
+
+// Which text a second line quotes, and which of its bytes it names.
+TEST(SecondLine, WhatIsQuoted)
+{
+    run_cases({
+        {"every byte that is not UTF-8 in a run", "Caf\xE9\xE8\xE7\n",
+         warn(1, "not UTF-8") + not_utf8("1:4", "\"Caf\\xE9\\xE8\\xE7\"", "\\xE9\\xE8\\xE7")},
+        {"the rest of a cut character alone, not its field", a(998) + "\xC3\xA9xyz\n",
+         long_1 + long_1 + cut_here("1:999") + warn(1, "not UTF-8") + cut("1:999", "...\"\\xC3\"") +
+             warn(2, "not UTF-8") + cut("1:999", "\"\\xA9\"")},
+        {"the text a NUL byte cuts short, in its own column", std::string("x\tab\0cd\n", 8),
+         warn(1, "not valid XML") + nul_after("1:5", "\"ab\"")},
+        {"a NUL byte's column counts the blanks trimmed", std::string("  ab\0cd\n", 8),
+         warn(1, "not valid XML") + nul_after("1:5", "\"ab\"")},
+    });
+}
+
 /* ------------------------------------------------------------------ width */
 
 // How far a text runs over, in user units, and how many characters to take
@@ -222,6 +445,41 @@ TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
          wide("1", "\"" + rep("W", 12) + "\" and \"" + w10 +
                        "\" run into each other (48 units): take 2 characters off the end of the "
                        "first or 2 characters off the second, or give each a row of its own")},
+        // 2 * (20 + 20) * 1933 * 30 - 574 * 2048 = 1144048, over twice 2048: 279.3.
+        // The centre and twice the right must fit 574 units, 20.27 W's:
+        // twice the right alone is 20, the centre alone 20, so neither text
+        // fits beside the other whole: both must be shortened.
+        {"centre and right meet", "\t" + rep("W", 20) + "\t" + w10 + "\n",
+         wide("2", "\"" + rep("W", 20) + "\" and \"" + w10 +
+                       "\" run into each other (280 units): shorten both, or give each a row "
+                       "of its own")},
+        // Off the paper is named before running into another text. The row
+        // fits once twice the left and the x (1024) fit 576 units:
+        // (2 * 9 * 1933 + 1024) * 30 = 1074540 <= 1179648, 10 W's give
+        // 1190520; so 31 of the 40 come off.
+        {"a left text off the paper and into the centre one", rep("W", 40) + "\tx\n",
+         wide("1", "\"" + rep("W", 40) +
+                       "\" runs off the right edge of the paper (557 units): take 31 characters "
+                       "off its end, or split it over two rows")},
+        // A wide character is one em: 20 * 2048 * 30 - 576 * 2048 = 49152,
+        // over 2048: 24 exactly, not rounded up to 25; one character (61440)
+        // is enough.
+        {"a width exactly on a unit", rep("\xE4\xB8\x80", 20) + "\n",
+         wide("1", "\"" + rep("\xE4\xB8\x80", 20) +
+                       "\" runs off the right edge of the paper (24 units): take 1 character off "
+                       "its end, or split it over two rows")},
+        // The quote: 40 characters, then "..." even for one more.
+        // 41 * 1933 * 30 - 576 * 2048 = 1197942, over 2048: 584.9; 20 fit
+        {"one character past the quote", rep("W", 41) + "\n",
+         wide("1", "\"" + rep("W", 40) +
+                       "\"... runs off the right edge of the paper (585 units): take 21 "
+                       "characters off its end, or split it over two rows")},
+        // 41 * 1139 * 30 - 576 * 2048 = 221322, over 2048: 108.07; 34 fit
+        // (34 * 34170 = 1161780)
+        {"40 characters, not 40 bytes", rep("\xC3\xA9", 41) + "\n",
+         wide("1", "\"" + rep("\xC3\xA9", 40) +
+                       "\"... runs off the right edge of the paper (109 units): take 7 "
+                       "characters off its end, or split it over two rows")},
     });
 }
 
@@ -261,6 +519,21 @@ TEST(Slips, FieldNamesGoneWrong)
          slip("6", "cfg_hostname:",
               "holds the field name \"cfg_hostname\" among other text, where it prints as it "
               "stands: put \"cfg_hostname\" alone in a column of its own")},
+        // What counts as one edit, and what as two.
+        {"two pairs swapped", "reciept_di\n", near("1", "reciept_di", "receipt_id")},
+        {"two letters inserted", "receipt_idxx\n", near("1", "receipt_idxx", "receipt_id")},
+        {"a swap and an insertion, in capitals", "RECIEPT_IDS\n",
+         near("1", "RECIEPT_IDS", "receipt_id")},
+        {"a digit is a letter of the word", "receipt_id2\n",
+         near("1", "receipt_id2", "receipt_id")},
+        // Two edits from charge_time_dmyy and from charge_time_yymd: the
+        // first in the table of names wins.
+        {"a tie", "charge_time_yy\n", near("1", "charge_time_yy", "charge_time_dmyy")},
+        {"without a '_', no name is meant", "receiptid\t&amp;\n", ""},
+        {"one warning for the row, the first column's", "Receipt_ID\tCharge_Value\n",
+         slip("1", "Receipt_ID",
+              "is the field name \"receipt_id\" in other letter case, and prints as it stands: "
+              "write \"receipt_id\", exactly so, alone in its column")},
     });
 }
 
@@ -318,6 +591,10 @@ TEST(Slips, SpacesAndAFourthColumn)
         {"two spaces in the centre column", "Tea\tGreen  tea\n",
          "Warn line 1 spaces print as one!\n"
          "l.txt:1:10: \"Green  tea\" holds 2 spaces in a row, which print as one: put a TAB "
+         "between columns (two before a right column), or one space if one was meant\n"},
+        {"two spaces in the right column", "x\t\ta  b\n",
+         "Warn line 1 spaces print as one!\n"
+         "l.txt:1:5: \"a  b\" holds 2 spaces in a row, which print as one: put a TAB "
          "between columns (two before a right column), or one space if one was meant\n"},
         {"single spaces are fine", "A b c\tD e\tf g\n", ""},
         {"a fourth column", "A\tB\tC\tD\n",
@@ -455,6 +732,10 @@ TEST(Options, StrictFailsARunWithWarnings)
     const std::vector<strict_case> cases = {
         {"no warning", "hello\n", {"r.svg", "l.txt"}, 0},
         {"a row warning", "Receipt_ID\n", {"r.svg", "l.txt"}, 6},
+        {"only a text fault", "4 &nbps;EUR\n", {"r.svg", "l.txt"}, 6},
+        {"HTML's name, written as its number", "4 &nbsp;EUR\n", {"r.svg", "l.txt"}, 0},
+        {"only a row too wide", std::string(40, 'W') + "\n", {"r.svg", "l.txt"}, 6},
+        {"only a run of spaces", "a  b\n", {"r.svg", "l.txt"}, 6},
         {"only a long line", std::string(998, ' ') + "x\n", {"r.svg", "l.txt"}, 6},
         {"a logo that is no image", "hello\n", {"r.svg", "l.txt", "l.txt"}, 6},
         {"too many paths", "hello\n", {"r.svg", "l.txt", "a", "b"}, 6},
