@@ -6,6 +6,18 @@
 
 #include "row_check.h"
 
+// s[from, from + len), cut to what s holds: std::string_view::substr would
+// throw (and bring in the C++ runtime) where this cannot.
+static std::string_view piece(std::string_view s, std::size_t from,
+                              std::size_t len = std::string_view::npos)
+{
+    if (from > s.size())
+        from = s.size();
+    if (len > s.size() - from)
+        len = s.size() - from;
+    return std::string_view(s.data() + from, len);
+}
+
 static bool is_xml_space(unsigned char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -31,11 +43,11 @@ static std::size_t markup_name(std::string_view s, std::size_t i)
     std::size_t end = i;
     while (end < s.size() && is_markup_name_byte(u[end]))
         ++end;
-    const std::string_view name = s.substr(i, end - i);
+    const std::string_view name = piece(s, i, end - i);
     const std::size_t colon = name.find(':');
     if (colon == std::string_view::npos)
         return end;
-    const std::string_view prefix = name.substr(0, colon);
+    const std::string_view prefix = piece(name, 0, colon);
     const bool known = prefix == "svg" || prefix == "xlink" || prefix == "xml" || prefix == "xmlns";
     return known && colon + 1 < name.size() && name.find(':', colon + 1) == std::string_view::npos
                ? end
@@ -56,7 +68,7 @@ static std::size_t tag_end(std::string_view s, std::size_t i, bool *empty)
     constexpr std::size_t none = std::string_view::npos;
     for (;;) {
         const std::size_t j = skip_space(s, i);
-        if (j < s.size() && (s[j] == '>' || s.substr(j, 2) == "/>")) {
+        if (j < s.size() && (s[j] == '>' || piece(s, j, 2) == "/>")) {
             *empty = s[j] == '/';
             return j + (*empty ? 1 : 0);
         }
@@ -70,7 +82,7 @@ static std::size_t tag_end(std::string_view s, std::size_t i, bool *empty)
         if (k >= s.size() || (s[k] != '"' && s[k] != '\''))
             return none;
         const std::size_t close = s.find(s[k], k + 1);
-        if (close == none || s.substr(k + 1, close - k - 1).find('<') != none)
+        if (close == none || piece(s, k + 1, close - k - 1).find('<') != none)
             return none;
         i = close + 1;
     }
@@ -104,35 +116,35 @@ bool markup_well_formed(const char *text, std::size_t n)
     int depth = 0;
     std::size_t checked = 0;   // the characters before are checked
     for (std::size_t i = s.find('<'); i != none; i = s.find('<', i + 1)) {
-        const std::string_view rest = s.substr(i);
+        const std::string_view rest = piece(s, i);
         if (!chars_allowed(s, checked, i, true))
             return false;
         std::size_t end;
         bool refs = true;
-        if (rest.substr(0, 4) == "<!--") {
+        if (piece(rest, 0, 4) == "<!--") {
             end = rest.find("-->", 4);
-            if (end == none || rest.substr(4, end - 4).find("--") != none)
+            if (end == none || piece(rest, 4, end - 4).find("--") != none)
                 return false;
             end += 2;
             refs = false;
-        } else if (rest.substr(0, 9) == "<![CDATA[") {
+        } else if (piece(rest, 0, 9) == "<![CDATA[") {
             end = rest.find("]]>", 9);
             if (end == none)
                 return false;
             end += 2;
             refs = false;
-        } else if (rest.substr(0, 2) == "<?") {
+        } else if (piece(rest, 0, 2) == "<?") {
             end = rest.find("?>", 2);
             const std::size_t target = markup_name(rest, 2);
             if (end == none || target == 2 || target > end)
                 return false;
             end += 1;
             refs = false;
-        } else if (rest.substr(0, 2) == "</") {
+        } else if (piece(rest, 0, 2) == "</") {
             const std::size_t name_end = markup_name(rest, 2);
             end = skip_space(rest, name_end);
             if (name_end == 2 || end >= rest.size() || rest[end] != '>' || depth == 0 ||
-                open[depth - 1] != rest.substr(2, name_end - 2))
+                open[depth - 1] != piece(rest, 2, name_end - 2))
                 return false;
             --depth;
         } else {
@@ -142,7 +154,7 @@ bool markup_well_formed(const char *text, std::size_t n)
             if (end == none || (!empty && depth == deepest))
                 return false;
             if (!empty)
-                open[depth++] = rest.substr(1, name_end - 1);
+                open[depth++] = piece(rest, 1, name_end - 1);
         }
         if (!chars_allowed(s, i, i + end + 1, refs))
             return false;
