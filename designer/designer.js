@@ -28,8 +28,9 @@
 // The paper's geometry (its width, where a read's row stands) comes from
 // the engine too: geometry_*() below return the writer's own constants.
 //
-// What the page adds of its own: the drawing (with a font of Arial's
-// widths), example values in place of the field names with the rows they
+// What the page adds of its own: the drawing (in a font of Arial's
+// widths, and for the scripts Arial lacks in the Noto Sans the widths are
+// measured in), example values in place of the field names with the rows they
 // would push off the paper or into another column (measured on the drawing),
 // and the view as a 203-dpi black-and-white thermal printer makes it.
 
@@ -53,6 +54,18 @@ const FONT = 'GenXml Arial';   // @font-face in the page and in the frame
 const FONT_SOURCES = [['Arial', ['Arial', 'ArialMT']],
                       ['Liberation Sans', ['Liberation Sans', 'LiberationSans-Regular', 'LiberationSans']],
                       ['Arimo', ['Arimo', 'Arimo-Regular', 'Arimo Regular']]];
+// The scripts Arial lacks, measured in Noto Sans (tools/font_widths.py):
+// the same family, face by face for each script's blocks, after Arial's.
+const NOTO_SCRIPTS = [
+    ['Arabic', 'U+0600-06FF,U+0750-077F,U+08A0-08FF,U+FB50-FDFF,U+FE70-FEFF'],
+    ['Thai', 'U+0E00-0E7F'], ['Lao', 'U+0E80-0EFF'], ['Khmer', 'U+1780-17FF,U+19E0-19FF'],
+    ['Myanmar', 'U+1000-109F'], ['Devanagari', 'U+0900-097F'], ['Bengali', 'U+0980-09FF'],
+    ['Gurmukhi', 'U+0A00-0A7F'], ['Gujarati', 'U+0A80-0AFF'], ['Tamil', 'U+0B80-0BFF'],
+    ['Telugu', 'U+0C00-0C7F'], ['Kannada', 'U+0C80-0CFF'], ['Malayalam', 'U+0D00-0D7F'],
+    ['Sinhala', 'U+0D80-0DFF'], ['Georgian', 'U+10A0-10FF,U+1C90-1CBF,U+2D00-2D2F'],
+    ['Armenian', 'U+0530-058F'], ['Ethiopic', 'U+1200-139F,U+2D80-2DDF'],
+];
+const notoSources = (script) => 'local("Noto Sans ' + script + '"),local("NotoSans' + script + '-Regular")';
 
 // What a field is replaced with in "Show example values": realistic and
 // editable. The date and time in each field's own order of day, month and
@@ -89,6 +102,7 @@ const state = {
     messages: [],          // {stream, text}
     rows: [],              // read number -> {line, kind} of marked rows
     fontFound: null,
+    notoMissing: [],       // [script, RegExp of its characters] without its Noto Sans here
     pending: false,
     lastDraw: 0,
     draws: 0,
@@ -310,7 +324,23 @@ function fontFace() {
     for (const [, names] of FONT_SOURCES)
         for (const name of names)
             src.push('local("' + name + '")');
-    return '@font-face{font-family:"' + FONT + '";src:' + src.join(',') + '}';
+    return '@font-face{font-family:"' + FONT + '";src:' + src.join(',') + '}' +
+        NOTO_SCRIPTS.map(([script, range]) => '@font-face{font-family:"' + FONT + '";src:' +
+                         notoSources(script) + ';unicode-range:' + range + '}').join('');
+}
+
+// The scripts whose Noto Sans this computer lacks.
+async function findNoto() {
+    const missing = [];
+    for (const [script, range] of NOTO_SCRIPTS) {
+        try {
+            await new FontFace('GenXml probe ' + script, notoSources(script)).load();
+        } catch (e) {
+            const chars = range.replace(/U\+([0-9A-F]{4})-([0-9A-F]{4})/g, '\\u$1-\\u$2').replace(/,/g, '');
+            missing.push([script, new RegExp('[' + chars + ']')]);
+        }
+    }
+    return missing;
 }
 
 function frameReady() {
@@ -569,6 +599,7 @@ async function redraw() {
     showMessages(list);
 
     drawReceipt(result);
+    showFont();
     const lineMarks = new Map();
     for (const item of list)
         if (item.read) {
@@ -775,8 +806,10 @@ function setControls(enabled) {
         el.disabled = !enabled;
 }
 
-function showFont(found) {
-    state.fontFound = found;
+// Which font the drawing is in, and, for a script of the layout whose Noto
+// Sans this computer lacks, that it falls back to another.
+function showFont() {
+    const found = state.fontFound;
     if (found) {
         ui.fontNote.className = 'ok';
         ui.fontNote.textContent = 'Drawn in ' + found + ', which has Arial\'s widths, as printed.';
@@ -785,6 +818,14 @@ function showFont(found) {
         ui.fontNote.textContent = 'This computer has neither Arial nor Liberation Sans nor Arimo: ' +
             'the drawing below uses another font, so its widths are NOT the printed ones. ' +
             'The warnings are still right. Install Liberation Sans or Arimo for a true preview.';
+    }
+    const lacking = state.notoMissing.filter(([, chars]) => chars.test(ui.layout.value)).map(([s]) => s);
+    if (lacking.length) {
+        const names = lacking.map((s) => 'Noto Sans ' + s).join(', ');
+        ui.fontNote.className = 'error';
+        ui.fontNote.textContent += ' This computer lacks ' + names + ': that text is drawn in another ' +
+            'font, so its widths are NOT the measured ones. The warnings are still right. ' +
+            'Install ' + names + ' (Debian: fonts-noto-core) for a true preview.';
     }
 }
 
@@ -795,8 +836,9 @@ async function start() {
     ui.layout.value = EXAMPLE_LAYOUT;
     drawEditor();
     try {
-        const [found] = await Promise.all([findFont(), frameReady(), startEngine()]);
-        showFont(found);
+        const [found, missing] = await Promise.all([findFont(), findNoto(), frameReady(), startEngine()]);
+        state.fontFound = found;
+        state.notoMissing = missing;
     } catch (e) {
         ui.status.className = 'error';
         ui.status.textContent = 'gen_xml could not be started in this browser: ' + e;

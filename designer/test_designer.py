@@ -394,6 +394,28 @@ class Designer(unittest.TestCase):
                 self.assertEqual(rows[y]["overlaps"], read in too_wide, rows[y])
         self.assertGreater(max(b["x1"] for b in rows[30]["boxes"]), 576 * 0.95)
 
+    def test_scripts_drawn_as_measured(self):
+        """Four shops in scripts that Arial lacks or writes right to left,
+        drawn in the page's fonts (Noto Sans for the scripts Arial lacks): a
+        row runs off the paper or into another column, fields left aside,
+        exactly where the tool calls it too wide."""
+        if not os.path.exists("/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf"):
+            self.skipTest("Noto Sans is not installed (Debian package fonts-noto-core)")
+        self.set_logo(None)
+        for name in ("hospital_he", "municipal_ar", "netcafe_th", "college_hi"):
+            path = os.path.join(ROOT, "tests", "data", "layouts", name + ".txt")
+            with self.subTest(layout=name):
+                self.open_layout(path)
+                self.assertEqual(self.find("#font-note").get_attribute("class"), "ok")
+                _, err, _ = run_tool(self.tmp, self.write(name + ".txt", read_bytes(path)))
+                too_wide = {int(line.split()[2]) for line in err if line.endswith("too wide!")}
+                for y, row in self.rows().items():
+                    boxes = sorted((b for b in row["boxes"] if not b["id"].startswith("tag") and b["x1"] > b["x0"]),
+                                   key=lambda b: b["x0"])
+                    over = any(b["x0"] < 0 or b["x1"] > 576 for b in boxes) or any(
+                        a["x1"] > b["x0"] for a, b in zip(boxes, boxes[1:]))
+                    self.assertEqual(over, y // 30 in too_wide, row)
+
     def test_example_values(self):
         """Fields drawn with example values in the field's own order, editable;
         a row the values push off the paper is marked; the saved receipt still
@@ -544,42 +566,74 @@ class Designer(unittest.TestCase):
         self.set_logo(None)
 
 
-class WithoutArialWidths(unittest.TestCase):
-    """On a computer with neither Arial nor Liberation Sans nor Arimo, the
-    page says that its drawing does not have the printed widths."""
+def browser_with_fonts(tmp, font_dirs):
+    """Headless Chromium that sees only the fonts in `font_dirs`."""
+    conf = os.path.join(tmp, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>' +
+                "".join("<dir>%s</dir>" % d for d in font_dirs) +
+                "<cachedir>%s/cache</cachedir></fontconfig>\n" % tmp)
+    env = dict(os.environ, FONTCONFIG_FILE=conf)
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                "--disable-background-networking", "--user-data-dir=" + os.path.join(tmp, "profile")):
+        options.add_argument(arg)
+    driver = webdriver.Chrome(
+        service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver", env=env), options=options)
+    driver.get("file://" + PAGE)
+    deadline = time.time() + 20
+    while time.time() < deadline and not driver.execute_script("return window.designer && designer.state().draws"):
+        time.sleep(0.05)
+    return driver
 
-    def test_says_so(self):
+
+class WithoutTheFonts(unittest.TestCase):
+    """On a computer without the fonts the widths come from, the page says
+    that its drawing does not have the printed widths: without Arial,
+    Liberation Sans and Arimo, and, for a script in the layout, without its
+    Noto Sans."""
+
+    def setUp(self):
         if not os.path.exists(PAGE):
             self.skipTest("no designer page at " + PAGE)
-        tmp = tempfile.mkdtemp(prefix="designer-fonts-")
+        self.tmp = tempfile.mkdtemp(prefix="designer-fonts-")
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def test_without_arial_widths(self):
+        driver = browser_with_fonts(self.tmp, ["/usr/share/fonts/truetype/dejavu"])
         try:
-            conf = os.path.join(tmp, "fonts.conf")
-            with open(conf, "w") as f:
-                f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>'
-                        "<dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>%s/cache</cachedir>"
-                        "</fontconfig>\n" % tmp)
-            env = dict(os.environ, FONTCONFIG_FILE=conf)
-            options = webdriver.ChromeOptions()
-            options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-            for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                        "--disable-background-networking", "--user-data-dir=" + os.path.join(tmp, "profile")):
-                options.add_argument(arg)
-            driver = webdriver.Chrome(
-                service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver", env=env), options=options)
-            try:
-                driver.get("file://" + PAGE)
-                deadline = time.time() + 20
-                while time.time() < deadline and not driver.execute_script(
-                        "return window.designer && designer.state().draws"):
-                    time.sleep(0.05)
-                note = driver.find_element(By.ID, "font-note")
-                self.assertEqual(note.get_attribute("class"), "error")
-                self.assertIn("NOT the printed ones", note.text)
-                self.assertIsNone(driver.execute_script("return designer.state().font"))
-            finally:
-                driver.quit()
+            note = driver.find_element(By.ID, "font-note")
+            self.assertEqual(note.get_attribute("class"), "error")
+            self.assertIn("NOT the printed ones", note.text)
+            self.assertIsNone(driver.execute_script("return designer.state().font"))
         finally:
-            shutil.rmtree(tmp, ignore_errors=True)
+            driver.quit()
+
+    def test_without_a_scripts_noto_sans(self):
+        driver = browser_with_fonts(self.tmp, ["/usr/share/fonts/truetype/dejavu",
+                                               "/usr/share/fonts/truetype/liberation2"])
+        try:
+            note = driver.find_element(By.ID, "font-note")
+            for layout, lacking in (("Total\t\t12.50\n", None), ("\u0e23\u0e27\u0e21\t\t12.50\n", "Thai"),
+                                    ("\u05e1\u05d4\"\u05db\t\t12.50\n", None)):
+                with self.subTest(layout=layout):
+                    before = driver.execute_script("return designer.state().draws")
+                    driver.execute_script("const a = document.getElementById('layout'); a.value = arguments[0];"
+                                          "a.dispatchEvent(new Event('input'));", layout)
+                    deadline = time.time() + 10
+                    while time.time() < deadline and driver.execute_script(
+                            "return designer.state().draws") == before:
+                        time.sleep(0.02)
+                    if lacking:
+                        self.assertEqual(note.get_attribute("class"), "error")
+                        self.assertIn("lacks Noto Sans " + lacking + ":", note.text)
+                    else:
+                        self.assertEqual(note.get_attribute("class"), "ok", note.text)
+        finally:
+            driver.quit()
 
 
 if __name__ == "__main__":

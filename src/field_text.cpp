@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "font_widths.h"
 #include "html_names.h"
 #include "layout.h"
 
@@ -290,108 +289,4 @@ void utf8_count(const char *text, std::size_t n, utf8_tally *t)
         const int len = utf8_length(c);
         t->owed = len > 0 ? len - 1 : 0;
     }
-}
-
-/* --------------------------------------------------------------- widths */
-
-// Whether c lies in [first, last].
-static constexpr bool in(char32_t c, char32_t first, char32_t last)
-{
-    return c >= first && c <= last;
-}
-
-// Characters that take no room: combining marks, the soft hyphen, the
-// zero-width and direction marks, the invisible operators, the byte order
-// mark and the variation selectors. This wins over the font, which gives
-// some of them a width of their own.
-static constexpr bool is_zero_width(char32_t c)
-{
-    return in(c, 0x0300, 0x036F) || c == 0x00AD || in(c, 0x200B, 0x200F) || in(c, 0x2060, 0x206F) ||
-           c == 0xFEFF || in(c, 0xFE00, 0xFE0F);
-}
-
-// East Asian wide characters, one em each: Hangul Jamo, CJK radicals and
-// symbols, kana, CJK ideographs, Hangul syllables, compatibility forms,
-// fullwidth forms and the supplementary ideographic planes.
-static constexpr bool is_wide(char32_t c)
-{
-    return in(c, 0x1100, 0x115F) || in(c, 0x2E80, 0x303E) || in(c, 0x3041, 0x33FF) ||
-           in(c, 0x3400, 0x4DBF) || in(c, 0x4E00, 0x9FFF) || in(c, 0xA960, 0xA97F) ||
-           in(c, 0xAC00, 0xD7A3) || in(c, 0xF900, 0xFAFF) || in(c, 0xFE30, 0xFE4F) ||
-           in(c, 0xFF01, 0xFF60) || in(c, 0xFFE0, 0xFFE6) || in(c, 0x20000, 0x3FFFD);
-}
-
-static constexpr bool is_halfwidth(char32_t c)
-{
-    return in(c, 0xFF61, 0xFFDC) || in(c, 0xFFE8, 0xFFEE);
-}
-
-static constexpr int width_of(char32_t c)
-{
-    if (is_zero_width(c))
-        return 0;
-    for (const font_block &b : font_blocks)
-        if (in(c, b.first, b.last)) {
-            const unsigned short w = font_advance[b.at + (c - b.first)];
-            if (w != font_lacks)
-                return w;
-            break;
-        }
-    if (is_wide(c))
-        return font_em;
-    if (is_halfwidth(c))
-        return font_em / 2;
-    return font_em;   // any other character
-}
-
-int char_width(char32_t c)
-{
-    return width_of(c);
-}
-
-// Plain bytes: printable ASCII and DEL, but '&' (a reference), '<'
-// (markup), ']' (the start of "]]>") and '_' (which every field name
-// holds, so that a text holding one is looked at for a name gone wrong).
-// Every other byte is marked.
-static constexpr std::array<unsigned, 256> plain_widths()
-{
-    std::array<unsigned, 256> t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != ']' && c != '_'
-                   ? static_cast<unsigned>(width_of(static_cast<char32_t>(c)))
-                   : not_plain_mark;
-    return t;
-}
-
-static_assert(line_buffer_size * font_em < not_plain_mark,
-              "the widths of a whole read of plain bytes add up to less than the mark");
-
-extern const std::array<unsigned, 256> plain_advance = plain_widths();
-
-// Characters a renderer draws as one space in a run of them.
-static bool is_white(char32_t c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-long long text_width(const char *text, std::size_t n)
-{
-    const auto *s = reinterpret_cast<const unsigned char *>(text);
-    long long width = 0;
-    bool space = false;   // a run of white space waits to be drawn
-    bool any = false;     // something was drawn before it
-    for (std::size_t i = 0; i < n;) {
-        const text_char ch = next_char(s + i, n - i);
-        i += static_cast<std::size_t>(ch.len);
-        if (is_white(ch.code)) {
-            space = any;
-            continue;
-        }
-        if (space)
-            width += width_of(' ');
-        space = false;
-        any = true;
-        width += width_of(ch.code);
-    }
-    return width;
 }

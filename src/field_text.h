@@ -1,5 +1,4 @@
-// field_text.h - what a field's text is: UTF-8, XML character data, and
-// how wide it prints.
+// field_text.h - what a field's text is: UTF-8 and XML character data.
 //
 // A field's text goes into its text element as it stands, so it must be XML
 // character data there; and a renderer draws it in the receipt's font, so
@@ -63,35 +62,15 @@
 //   bytes that a sequence cut at the end of s still expects, so that the
 //   bytes continuing it in the next piece count as none.
 //
-//   char_width(c) is the advance width of code point c in the receipt's
-//   font, Arial, in font units (2048 per em): the font's own width in the
-//   Latin, Greek, Cyrillic, punctuation, currency and letterlike blocks it
-//   covers; 0 for combining marks U+0300-U+036F, the soft hyphen, U+200B-
-//   U+200F, U+2060-U+206F, U+FEFF and the variation selectors U+FE00-
-//   U+FE0F; one em for East Asian wide characters (CJK, kana, Hangul,
-//   fullwidth forms) and half an em for halfwidth forms; one em for
-//   anything else.
-//
-//   text_width(s, n) is how wide s[0, n) prints, in font units: the text as
-//   a renderer draws it, references decoded, every run of space, TAB, CR and
-//   LF drawn as one space and none at the start or end, without kerning.
-//   Meant for text that is XML text; a character with a fault counts as the
-//   byte it is.
-//
-//   plain_advance[b] is, for a byte b that is XML text wherever it stands
-//   and no part of a field name (printable ASCII and DEL, but '&', '<', ']'
-//   and '_'), the width of that character, and not_plain_mark for every
-//   other byte. Summed over a read's
-//   bytes (at most 999, each at most an em wide), it is below the mark
-//   exactly when every byte is plain, and then it is their width: one add
-//   per byte tells a writer copying a field both whether the text needs a
-//   closer look and, if not, how wide it is.
+//   How wide a text prints is text_width.h's (included here).
 
 #ifndef GEN_XML_FIELD_TEXT_H
 #define GEN_XML_FIELD_TEXT_H
 
 #include <array>
 #include <cstddef>
+
+#include "text_width.h"
 
 // Worse faults compare greater: a text that is not UTF-8 is reported so.
 enum class text_fault { none, not_xml, not_utf8 };
@@ -115,15 +94,5 @@ struct utf8_tally {
     int owed;
 };
 void utf8_count(const char *s, std::size_t n, utf8_tally *t);
-
-/* ------------------------------------------------------------- widths */
-
-constexpr int font_em = 2048;   // font units per em
-
-int char_width(char32_t c);
-long long text_width(const char *s, std::size_t n);
-
-constexpr long long not_plain_mark = 1 << 22;
-extern const std::array<unsigned, 256> plain_advance;
 
 #endif

@@ -1,7 +1,7 @@
 // font_width_test.cpp - the widths the tool adds up, against the font they
 // come from: HarfBuzz's hb-shape on Liberation Sans 2 (Arial's widths) for
-// random texts, and the table generator run on the installed font. Each
-// test skips itself where its program or the font is missing.
+// random texts, and the table generator run on the installed fonts. Each
+// test skips itself where its program or a font is missing.
 
 #include <gtest/gtest.h>
 
@@ -330,6 +330,9 @@ std::string python_with_fonttools()
     return "";
 }
 
+// The generator reads the fonts, Unicode's joining types and hb-shape's
+// shaping of forms and conjuncts; run where they all are, it must write the
+// table that is checked in.
 TEST(FontWidthTable, GeneratorReproducesTheCheckedInTable)
 {
     const std::string python = python_with_fonttools();
@@ -337,10 +340,17 @@ TEST(FontWidthTable, GeneratorReproducesTheCheckedInTable)
         GTEST_SKIP() << "no python3 with fontTools (Debian package python3-fonttools)";
     if (!have_font())
         GTEST_SKIP() << font_file << " is missing (Debian package fonts-liberation2)";
+    if (!have_command("hb-shape"))
+        GTEST_SKIP() << "hb-shape is not installed (Debian package libharfbuzz-bin)";
+    for (const char *input : {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+                              "/usr/share/fonts/truetype/noto/NotoSansEthiopic-Regular.ttf",
+                              "/usr/share/unicode/ArabicShaping.txt"})
+        if (!file_exists(input))
+            GTEST_SKIP() << input << " is missing (Debian packages fonts-noto-core, unicode-data)";
 
     int status = 0;
-    const std::string generated = command_output(
-        python + " '" SOURCE_DIR "/tools/font_widths.py' '" + font_file + "'", &status);
+    const std::string generated =
+        command_output(python + " '" SOURCE_DIR "/tools/font_widths.py'", &status);
     ASSERT_EQ(status, 0);
     const std::string checked_in = read_file(SOURCE_DIR "/src/font_widths.h");
     if (generated == checked_in)

@@ -1,4 +1,4 @@
-// layouts_test.cpp - twelve shops' layouts, written as shops write them
+// layouts_test.cpp - sixteen shops' layouts, written as shops write them
 // (tests/data/layouts), end to end: each draws exactly the warnings its rows
 // deserve and no other. Most are clean: prices, dates, opening hours,
 // addresses, phone numbers, e-mail addresses and URLs, a Wi-Fi name and
@@ -7,11 +7,15 @@
 // 19 Chinese or Japanese characters and rows 25 to 30 units short of the
 // paper's edge. A few hold the slips shops make, one per row: a misspelt
 // field name, one in other letters, one inside a label, spaces for TABs, a
-// fourth column, a Latin-1 byte, a row too wide for the paper. &nbsp; and
+// fourth column, a Latin-1 byte, a row too wide for the paper; &nbsp; and
 // &eacute; from a web page are HTML's names, which the receipt holds as
-// numbers: they draw no warning. The expected warnings were
-// written by hand from the layouts; the widths near the edge were summed
-// with HarfBuzz's hb-shape on Liberation Sans.
+// numbers: they draw no warning. Four are in scripts that print narrower
+// than one em a character, right to left among them: a hospital in Hebrew, a
+// municipal office in Arabic, an internet café in Thai and a college in
+// Hindi, with rows 18 to 70 units short of the paper's edge. The expected
+// warnings were written by hand from the layouts; the widths near the edge
+// were summed with HarfBuzz's hb-shape on Liberation Sans and, for the
+// scripts it lacks, on the script's Noto Sans face.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,18 @@ const std::vector<shop_layout> &shop_layouts()
         // A bookshop: a row of 19 Chinese characters, a title and price 30
         // units short of the edge.
         {"bookshop_zh.txt", "", 6},
+        // A hospital's cashier, right to left: amounts in the left column,
+        // labels in the right, three rows 22 to 48 units short of the edge.
+        {"hospital_he.txt", "", 7},
+        // A municipal office: "recipt_id"; a fee and its label 18 units
+        // short of the edge, a centred notice 42 short.
+        {"municipal_ar.txt", "Warn line 5 not a field name!\n", 5},
+        // An internet café: a centred reminder about 170 units wider than
+        // the paper; items and prices 65 and 71 units short of the edge.
+        {"netcafe_th.txt", "Warn line 18 too wide!\n", 7},
+        // A college's computer lab: the binding's price after spaces where
+        // the TABs were; conjuncts in every row.
+        {"college_hi.txt", "Warn line 13 spaces print as one!\n", 8},
     };
     return layouts;
 }
@@ -203,7 +219,7 @@ TEST(ShopLayouts, ReceiptsWithoutBadTextParseWithTheirFields)
     }
     // All but the laundry's Latin-1 byte: the bistro's &nbsp; and the
     // museum's &eacute; are written as numbers, and load.
-    EXPECT_EQ(linted, 11);
+    EXPECT_EQ(linted, 15);
 }
 
 }   // namespace

@@ -117,10 +117,16 @@ TEST(TextWidth, ZeroWidthAndCharactersOutsideTheFont)
     });
 }
 
-// Every edge of the rules: the kept blocks (the font's own width inside,
-// one em just outside, even where the font has a glyph), the zero-width
-// ranges and the halfwidth forms. Font widths from Liberation Sans 2.1.5's
-// hmtx table (read with fontTools), which has Arial's.
+// Every edge of the rules: the font's own width wherever it has a glyph,
+// one em where no font has one, the zero-width ranges and the halfwidth
+// forms. Font widths from Liberation Sans 2.1.5's hmtx table (read with
+// fontTools), which has Arial's: Hebrew (U+05D0, U+05EA, U+05F4; a point,
+// Mn, U+05B0), a Cyrillic enclosing mark (Me, U+0488), box drawing and a
+// ligature (U+2500, U+FB01) among them. Then the Noto Sans face of each
+// script the font lacks, in 1000ths of an em times 2048 / 1000: Thai ko
+// kai 600 and a tone mark (Mn), Devanagari ka 762 and virama (Mn), Bengali
+// ka 807, Tamil ka 825, Myanmar ka 1124, Arabic alef and beh alone 238 and
+// 993, Khmer ka 636.
 TEST(CharWidth, EdgesOfTheRanges)
 {
     struct cp_case {
@@ -129,7 +135,7 @@ TEST(CharWidth, EdgesOfTheRanges)
     };
     const cp_case cases[] = {
         {0x0020, 569},  {0x007E, 1196}, {0x00A0, 569},   {0x00AD, 0},     {0x024F, 1024},
-        {0x0250, 2048}, {0x02FF, 2048}, {0x0300, 0},     {0x036F, 0},     {0x0370, 2048},
+        {0x0250, 1139}, {0x02FF, 682},  {0x0300, 0},     {0x036F, 0},     {0x0370, 2048},
         {0x0378, 2048}, {0x03FF, 1479}, {0x0400, 1366},  {0x052F, 2048},  {0x1E00, 1366},
         {0x1FFF, 2048}, {0x2000, 1024}, {0x200A, 171},   {0x200B, 0},     {0x200F, 0},
         {0x2010, 682},  {0x205F, 2048}, {0x2060, 0},     {0x206F, 0},     {0x2070, 2048},
@@ -139,6 +145,10 @@ TEST(CharWidth, EdgesOfTheRanges)
         {0xFEFF, 0},    {0xFF00, 2048}, {0xFF01, 2048},  {0xFF60, 2048},  {0xFF61, 1024},
         {0xFFDC, 1024}, {0xFFDD, 2048}, {0xFFE6, 2048},  {0xFFE7, 2048},  {0xFFE8, 1024},
         {0xFFEE, 1024}, {0xFFEF, 2048}, {0x1F600, 2048}, {0x3FFFD, 2048}, {0x10FFFF, 2048},
+        {0x05D0, 1286}, {0x05EA, 1415}, {0x05B0, 0},     {0x05F4, 1235},  {0x0488, 0},
+        {0x2500, 1451}, {0xFB01, 1024}, {0x0590, 2048},  {0x0E01, 1229},  {0x0E48, 0},
+        {0x0915, 1561}, {0x094D, 0},    {0x0995, 1653},  {0x0B95, 1690},  {0x1000, 2302},
+        {0x0627, 487},  {0x0628, 2034}, {0x1780, 1303},
     };
     for (const cp_case &c : cases) {
         char ref[16];
