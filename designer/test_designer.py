@@ -112,7 +112,7 @@ class Designer(DesignerPage, unittest.TestCase):
 
         # A row that is not XML: no drawing at all (no browser can draw such
         # a receipt), said so on the paper; the row is marked in the editor.
-        self.set_layout_text("Coffee\t\t2.40\nPrice\t\t&nbsp;3\n")
+        self.set_layout_text("Coffee\t\t2.40\nPrice\t\t&nbps;3\n")
         self.assertEqual([line for _, _, line in self.warnings()], [2])
         self.assertEqual(self.marked_lines("warn"), [2])
         notice = self.driver.execute_script(

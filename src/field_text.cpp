@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "html_names.h"
 #include "layout.h"
 
 /* ------------------------------------------------------------- decoding */
@@ -206,6 +207,24 @@ static const char *escape_of(const unsigned char *s, std::size_t n, std::size_t 
     return nullptr;
 }
 
+// An HTML name that starts at s[0] ('&'), such as &nbsp;: its decimal
+// references are written at `out` (html_numbers_max bytes), their length
+// goes to *written, and the reference's length is returned; 0 when no name
+// HTML knows, or one of XML's five, starts there.
+static int html_reference(const unsigned char *s, std::size_t n, char *out, std::size_t *written)
+{
+    char32_t code;
+    const int len = reference_syntax(s, n, &code);
+    if (len == 0 || s[1] == '#')
+        return 0;
+    const std::string_view name(reinterpret_cast<const char *>(s) + 1,
+                                static_cast<std::size_t>(len) - 2);
+    *written = html_name_numbers(name, out);
+    return *written != 0 ? len : 0;
+}
+
+static_assert(html_name_growth <= 5, "an HTML name's numbers fit the room escape_text is given");
+
 // Whether "<!" or "<?" starts at s[i]: from there on nothing is escaped.
 static bool starts_verbatim(const unsigned char *s, std::size_t n, std::size_t i)
 {
@@ -218,7 +237,11 @@ std::size_t escape_text(const char *text, std::size_t n, char *out)
     char *o = out;
     std::size_t i = 0;
     for (; i < n && !starts_verbatim(s, n, i); ++i) {
-        if (const char *e = escape_of(s, n, i)) {
+        std::size_t written;
+        if (const int len = s[i] == '&' ? html_reference(s + i, n - i, o, &written) : 0) {
+            o += written;   // &nbsp; as &#160;
+            i += static_cast<std::size_t>(len) - 1;
+        } else if (const char *e = escape_of(s, n, i)) {
             const std::size_t len = std::strlen(e);
             std::memcpy(o, e, len);
             o += len;
@@ -237,11 +260,14 @@ std::size_t fault_at(const char *text, std::size_t n, text_fault fault, text_cha
     for (std::size_t i = 0; i < n;) {
         verbatim = verbatim || starts_verbatim(s, n, i);
         const text_char ch = next_char(s + i, n - i);
-        // A bare '&' or '<', and the ']' of "]]>" (whose '>' is escaped),
-        // are mended by escaping.
+        // A bare '&' or '<', the ']' of "]]>" (whose '>' is escaped) and an
+        // HTML name (written as its numbers) are mended by escaping.
+        char numbers[html_numbers_max];
+        std::size_t written;
         const bool mended =
             !verbatim && ch.fault == text_fault::not_xml &&
-            (escape_of(s, n, i) != nullptr || (s[i] == ']' && escape_of(s, n, i + 2) != nullptr));
+            (escape_of(s, n, i) != nullptr || (s[i] == ']' && escape_of(s, n, i + 2) != nullptr) ||
+             (s[i] == '&' && html_reference(s + i, n - i, numbers, &written) != 0));
         if (ch.fault == fault && !mended) {
             *found = ch;
             return i;

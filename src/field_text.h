@@ -32,8 +32,11 @@
 //   bytes may stand as they are between a start tag and an end tag.
 //
 //   escape_text(s, n, out) writes s[0, n) to `out` (room for 5 * n bytes)
-//   with what can never be markup or a reference escaped, and returns the
-//   length written: an '&' that begins no reference as a parser reads one
+//   with what can never be markup or a reference escaped and HTML's names
+//   written as numbers, and returns the length written: an HTML name that
+//   is not one of XML's five (&nbsp; &eacute;, see html_names.h) becomes
+//   the decimal reference of its character (&#160; &#233;), or of each of
+//   its two characters; an '&' that begins no reference as a parser reads one
 //   (&name; &#digits; &#xhex-digits;, a name being a letter, '_', ':' or a
 //   byte from 0x80 up, then also digits, '.' and '-') becomes &amp;; a '<'
 //   not followed by a letter, '_', ':', '/', '!', '?' or a byte from 0x80 up
@@ -44,8 +47,8 @@
 //
 //   fault_at(s, n, fault, &ch) finds the first character of s[0, n) that
 //   has `fault` and is still there after escape_text (a bare '&' or '<' is
-//   mended by escaping, and so is a "]]>"): its offset, with its decoding in
-//   ch; n when there is none. So text_check(escaped) is not_utf8 exactly
+//   mended by escaping, and so are a "]]>" and an HTML name): its offset,
+//   with its decoding in ch; n when there is none. So text_check(escaped) is not_utf8 exactly
 //   when fault_at(s, n, not_utf8) < n, and, failing that, not_xml exactly
 //   when fault_at(s, n, not_xml) < n.
 //

@@ -156,6 +156,18 @@ static void warn_long_line(long long read_number)
     ++warnings_printed;
 }
 
+// The counting pass's "too long": a read that cut its line is named again
+// at its row, with its place; one that its line feed ended (a line of
+// exactly 998 bytes, which is not cut) only here, so its place goes here.
+static const char *counted_layout;
+
+static void warn_counted_line(long long read_number, long long line, bool cut)
+{
+    warn_long_line(read_number);
+    if (!cut)
+        explain_uncut_line(stderr, counted_layout, line);
+}
+
 // Open an input file and make sure it can be read as a file: a directory
 // opens but fails its first read, and a pipe cannot be rewound for the
 // second pass. Either way the run must refuse it before any receipt exists.
@@ -262,7 +274,8 @@ static int run(int argc, char **argv)
     layout_attach(&lf, layout.get());
     if (layout_is_utf16(&lf))
         warn(msg_utf16);   // and the run goes on, byte for byte as ever
-    const long long line_count = layout_count(&lf, warn_long_line);
+    counted_layout = layout_path;
+    const long long line_count = layout_count(&lf, warn_counted_line);
     if (line_count < 0)
         return fail(status_io, msg_read, layout_path, &out);
     if (layout_rewind(&lf) != 0)
@@ -304,8 +317,10 @@ static int run(int argc, char **argv)
         if (len < 0)
             return fail(status_io, msg_read, layout_path, &out);
         ++read_number;
-        if (len > line_warn_above)
+        if (len > line_warn_above) {
             warn_long_line(read_number);
+            explain_cut_row(stderr, &place, &row);
+        }
         row_text written;
         const row_text *w = nullptr;
         if (len == 0) {

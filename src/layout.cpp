@@ -104,12 +104,15 @@ int layout_read(layout_file *lf, char line[line_buffer_size])
 }
 
 // Count the reads that layout_read() would make from here to the end of the
-// file, and call warn(n) for the n-th read when it holds line_max bytes. The
-// count needs nothing else, so no byte is copied: reads are only measured.
-long long layout_count(layout_file *lf, void (*warn)(long long read_number))
+// file, and call warn(n, line, cut) for the n-th read when it holds line_max
+// bytes. The count needs nothing else, so no byte is copied: reads are only
+// measured.
+long long layout_count(layout_file *lf,
+                       void (*warn)(long long read_number, long long line, bool cut))
 {
     long long count = 0;
-    int stored = 0;   // bytes of the read in progress
+    long long lines = 0;   // line feeds in the reads before
+    int stored = 0;        // bytes of the read in progress
     for (;;) {
         const int avail = available(lf);
         if (avail < 0)
@@ -123,7 +126,8 @@ long long layout_count(layout_file *lf, void (*warn)(long long read_number))
         if (ends_line || stored == line_max) {
             ++count;
             if (stored > line_warn_above)
-                warn(count);
+                warn(count, lines + 1, !ends_line);
+            lines += ends_line ? 1 : 0;
             stored = 0;
         }
     }

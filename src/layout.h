@@ -20,8 +20,10 @@
 //   reports a read error.
 //
 //   layout_count(lf, warn) goes through the rest of the file as reads would
-//   and returns their number, calling warn(n) for the n-th read when it holds
-//   line_max bytes; -1 on a read error.
+//   and returns their number, calling warn(n, line, cut) for the n-th read
+//   when it holds line_max bytes: `line` is the file's line it lies in
+//   (counted by line feeds from 1), `cut` whether the line goes on in the
+//   next read (no line feed ended this one); -1 on a read error.
 //
 //   layout_is_utf16(lf) tells whether the file begins with FF FE or FE FF,
 //   the byte order marks of UTF-16 (little- and big-endian), reading the
@@ -118,7 +120,8 @@ struct layout_row {
 
 void layout_attach(layout_file *lf, std::FILE *stream);
 int layout_read(layout_file *lf, char line[line_buffer_size]);
-long long layout_count(layout_file *lf, void (*warn)(long long read_number));
+long long layout_count(layout_file *lf,
+                       void (*warn)(long long read_number, long long line, bool cut));
 bool layout_is_utf16(layout_file *lf);
 int layout_rewind(layout_file *lf);
 

@@ -50,6 +50,14 @@ long long column_at(const layout_place *p, const layout_row *row, std::size_t of
     return tally_to(p, row, offset).chars + 1;
 }
 
+// The column where the next read goes on in the line: the character after
+// this read's last, or the one it cut in two.
+long long column_after(const layout_place *p, const layout_row *row)
+{
+    const utf8_tally t = tally_to(p, row, row->stored);
+    return t.owed > 0 ? t.chars : t.chars + 1;
+}
+
 // A read that did not end its line: the next one goes on where it stopped.
 void place_continue(layout_place *p, const layout_row *row)
 {
@@ -123,6 +131,51 @@ bool row_fits_exactly(const row_text *w)
     return first_misfit(w).a < 0;
 }
 
+// Whether the row fits once column `col`'s text, as the layout has it (n
+// bytes at s), is cut to its first `keep` bytes: the piece is written as the
+// writer writes it and measured as the check measures.
+static bool fits_with(const row_text *w, int col, const char *s, std::size_t keep)
+{
+    char piece[5 * line_buffer_size];
+    row_text t = *w;
+    t.text[col] = keep != 0 ? piece : nullptr;
+    t.len[col] = keep != 0 ? escape_text(s, keep, piece) : 0;
+    t.width[col] = -1;
+    return row_fits_exactly(&t);
+}
+
+// Where the text of n bytes at s ends once k characters are taken off its
+// end (a UTF-8 sequence is one character, any other byte one).
+static std::size_t without_last(const char *s, std::size_t n, long long k)
+{
+    for (; k > 0 && n > 0; --k) {
+        --n;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+            --n;   // back to the sequence's lead (the text is UTF-8)
+    }
+    return n;
+}
+
+long long chars_to_fit(const layout_row *row, const row_text *w, int col)
+{
+    const char *s = row->field[col];
+    const std::size_t n = row->len[col];
+    utf8_tally all{0, 0};
+    utf8_count(s, n, &all);
+    // The fewest from 1 to all - 1 after which the row fits: taking more
+    // never makes a text wider, so a binary search finds it.
+    long long lo = 1;
+    long long hi = all.chars;   // "all of them": no fewer will do
+    while (lo < hi) {
+        const long long mid = lo + (hi - lo) / 2;
+        if (fits_with(w, col, s, without_last(s, n, mid)))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo < all.chars ? lo : -1;
+}
+
 text_fault row_fault_closely(const row_text *w)
 {
     text_fault worst = text_fault::none;
@@ -173,6 +226,27 @@ static int edits(const char *s, std::size_t n, std::string_view name)
     return std::min(d[n][m], 3);
 }
 
+static bool is_joiner(unsigned char c)
+{
+    return c == '/' || c == '.' || c == '@' || c == '-' || c == '=';
+}
+
+static bool is_space_or_end(const unsigned char *u, std::size_t n, std::size_t i)
+{
+    return i >= n || u[i] == ' ' || u[i] == '\t';
+}
+
+// Whether the word u[i, end) is joined to the text around it by '/', '.',
+// '@', '-' or '=' with no space between, as in a URL, a path or an e-mail
+// address (www.example.com/receipt_id); a ':' does not join, nor a '.' that
+// ends a sentence.
+static bool is_joined(const unsigned char *u, std::size_t n, std::size_t i, std::size_t end)
+{
+    const bool before = i >= 2 && is_joiner(u[i - 1]) && !is_space_or_end(u, n, i - 2);
+    const bool after = end < n && is_joiner(u[end]) && !is_space_or_end(u, n, end + 1);
+    return before || after;
+}
+
 slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(s);
@@ -190,16 +264,26 @@ slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at
         *at = 0;
         return best == 0 ? slip::other_case : best <= 2 ? slip::near : slip::none;
     }
+    // Among other text: a word with a '_' that is a field name, or within
+    // two edits of one, unless it is part of a URL, a path or an e-mail
+    // address.
     for (std::size_t i = 0; i < n;) {
         std::size_t end = i;
         while (end < n && is_word_byte(u[end]))
             ++end;
-        for (const char *name : field_names)
-            if (std::string_view(name).size() == end - i && edits(s + i, end - i, name) == 0) {
-                *meant = name;
-                *at = i;
-                return slip::among;
+        if (std::memchr(s + i, '_', end - i) != nullptr && !is_joined(u, n, i, end)) {
+            int best = 3;
+            for (const char *name : field_names) {
+                const int e = edits(s + i, end - i, name);
+                if (e < best) {
+                    best = e;
+                    *meant = name;
+                }
             }
+            *at = i;
+            if (best <= 2)
+                return best == 0 ? slip::among : slip::near_among;
+        }
         i = end + 1;
     }
     return slip::none;

@@ -126,8 +126,11 @@ inline void place_next(layout_place *p, const layout_row *row)
 
 /* ------------------------------------------------ what the warnings name */
 
-// The column, counted in characters from 1, of byte `offset` of the read.
+// The column, counted in characters from 1, of byte `offset` of the read;
+// column_after() that of the next read's first byte (for a read that cut a
+// character in two, the column of that character).
 long long column_at(const layout_place *p, const layout_row *row, std::size_t offset);
+long long column_after(const layout_place *p, const layout_row *row);
 
 // Whether the bytes from byte k of column `col` to the end of the read are
 // the start of a UTF-8 sequence that the 999-byte limit cut off.
@@ -142,14 +145,36 @@ struct misfit {
 };
 misfit first_misfit(const row_text *w);
 
+// For a row that does not fit: the fewest characters to take off the end of
+// column `col`'s text, as the layout has it, after which the row fits,
+// measured as row_fits() measures; -1 when only all of them would do.
+// Characters are counted as utf8_count() counts them.
+long long chars_to_fit(const layout_row *row, const row_text *w, int col);
+
 // What is wrong with a column's text that is no field name, if it is one
-// gone wrong: the name meant, and where it starts in the text.
-enum class slip { none, other_case, near, among };
+// gone wrong: the name meant, and where it starts in the text (for
+// near_among, a word of the text within two edits of the name).
+enum class slip { none, other_case, near, among, near_among };
 slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at);
+
+// Whether a column's text as written (n bytes at s) is well-formed XML
+// content, so that the receipt still loads: every start tag ended by its
+// end tag within the column (or written as an empty-element tag),
+// attributes quoted, comments, CDATA sections and processing instructions
+// closed, no prefix but svg, xlink, xml and xmlns, and no character or
+// reference XML does not allow. In markup.cpp.
+bool markup_well_formed(const char *s, std::size_t n);
 
 /* --------------------------------------------------------------- warnings */
 
 int warn_row(std::FILE *err, long long read_number, const layout_place *p, const layout_row *row,
              const row_text *w);
+
+// The second lines of "too long": explain_cut_row() at the row of a read
+// that cut its line (the place of the cut, where the next row begins);
+// explain_uncut_line() for line `line` of the layout at `path`, which holds
+// exactly 998 bytes and its line feed and is not cut.
+void explain_cut_row(std::FILE *err, const layout_place *p, const layout_row *row);
+void explain_uncut_line(std::FILE *err, const char *path, long long line);
 
 #endif

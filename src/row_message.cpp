@@ -3,11 +3,12 @@
 // the text concerned, and says what to write instead.
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <string_view>
 
-#include "entity_names.h"
+#include "quote.h"
 #include "row_check.h"
 
 /* --------------------------------------------------------------- messages */
@@ -20,28 +21,44 @@ constexpr char msg_not_name[] = "Warn line %lld not a field name!\n";
 constexpr char msg_spaces[] = "Warn line %lld spaces print as one!\n";
 constexpr char msg_columns[] = "Warn line %lld more than three columns!\n";
 
-// Second lines: the place, as editors read one, then what is wrong and
-// what to do. %s stands for a quoted text.
-constexpr char where_line[] = "%s:%lld:%lld: ";
-constexpr char why_not_utf8[] = "%s holds %s, which is not UTF-8: save the layout as UTF-8\n";
-constexpr char why_cut[] = "%s is a character cut in two: the line is longer than 998 bytes and "
-                           "was cut inside it; break it into shorter lines\n";
-constexpr char why_entity[] = "%s is not defined in a receipt: write \"&#%lu;\" instead\n";
-constexpr char why_unknown_entity[] = "%s is not defined in a receipt: write the character "
-                                      "itself, or %s to print it as it stands\n";
-constexpr char why_no_char[] = "%s stands for no character XML allows: remove it\n";
-constexpr char why_markup[] = "%s is markup, not text: write %s to print it as it stands\n";
-constexpr char why_control[] = "%s holds U+%04lX, a control character XML does not allow: "
-                               "remove it\n";
-constexpr char why_not_char[] = "%s holds U+%04lX, which XML does not allow: remove it\n";
+// Second lines: the place, as editors read one (say_where), then what is
+// wrong and what to do. %s stands for a quoted text.
+// A text fault that is still there once written leaves a receipt no XML
+// parser reads, and the second line says so.
+constexpr char why_not_utf8[] = "%s holds %s, which is not UTF-8, so the receipt will not load "
+                                "until the line is mended: save the layout as UTF-8\n";
+constexpr char why_cut[] = "%s is a character cut in two, so the receipt will not load until the "
+                           "line is mended: the line is longer than 998 bytes and was cut inside "
+                           "it; break it into shorter lines\n";
+constexpr char why_unknown_entity[] = "%s is not defined in a receipt, which will not load until "
+                                      "the line is mended: write the character itself, or %s to "
+                                      "print it as it stands\n";
+constexpr char why_no_char[] = "%s stands for no character XML allows, so the receipt will not "
+                               "load until the line is mended: remove it\n";
+constexpr char why_markup_broken[] = "%s is markup, not text, and the receipt will not load until "
+                                     "the line is mended: delete the tag, or write %s to print it "
+                                     "as it stands\n";
+constexpr char why_markup[] = "%s is markup, not text, and is not printed as written: delete the "
+                              "tag, or write %s to print it as it stands\n";
+constexpr char why_control[] = "%s holds U+%04lX, a control character XML does not allow, so the "
+                               "receipt will not load until the line is mended: remove it\n";
+constexpr char why_not_char[] = "%s holds U+%04lX, which XML does not allow, so the receipt will "
+                                "not load until the line is mended: remove it\n";
 constexpr char why_nul[] = "%s is followed by a NUL byte, which XML does not allow and which "
                            "cuts the row short: remove it\n";
 constexpr char why_nul_alone[] = "a NUL byte stands here, which XML does not allow and which cuts "
                                  "the row short: remove it\n";
-constexpr char why_off_paper[] = "%s runs %lld units off %s of the paper: shorten it or split it "
-                                 "over two rows\n";
-constexpr char why_meet[] = "%s and %s run %lld units into each other: shorten one, or give "
-                            "each a row of its own\n";
+// How far, in user units, and how many characters to take off a text's end
+// for the row to fit (in brackets "1 unit", "12 units"; "1 character", "12
+// characters").
+constexpr char why_off_paper[] = "%s runs off %s of the paper (%s): take %s off its end, or split "
+                                 "it over two rows\n";
+constexpr char why_meet[] = "%s and %s run into each other (%s): take %s off the end of the first "
+                            "or %s off the second, or give each a row of its own\n";
+constexpr char why_meet_one[] = "%s and %s run into each other (%s): take %s off the end of the "
+                                "%s, or give each a row of its own\n";
+constexpr char why_meet_none[] = "%s and %s run into each other (%s): shorten both, or give each "
+                                 "a row of its own\n";
 constexpr char why_name_case[] =
     "%s is the field name \"%s\" in other letter case, and prints as it "
     "stands: write \"%s\", exactly so, alone in its column\n";
@@ -49,9 +66,16 @@ constexpr char why_name_near[] = "%s looks like the field name \"%s\", but print
                                  "write \"%s\", spelled exactly so, alone in its column\n";
 constexpr char why_name_among[] = "%s holds the field name \"%s\" among other text, where it "
                                   "prints as it stands: put \"%s\" alone in a column of its own\n";
+constexpr char why_name_near_among[] =
+    "%s holds \"%.*s\", which looks like the field name \"%s\" but prints as it stands: put "
+    "\"%s\", spelled exactly so, alone in a column of its own\n";
 constexpr char why_spaces[] = "%s holds %d spaces in a row, which print as one: put a TAB "
                               "between columns (two before a right column), or one space if one "
                               "was meant\n";
+constexpr char why_cut_row[] = "the line is longer than 998 bytes and is cut here: what follows "
+                               "prints on the next row; break it into lines of at most 997 bytes\n";
+constexpr char why_uncut_line[] = "the line has 998 bytes and is not cut: it prints on one row; "
+                                  "nothing to mend, or make it at most 997 bytes for no warning\n";
 constexpr char why_columns[] = "%s holds a TAB, which prints as a space: a row has at most three "
                                "columns (left, centre, right); join the texts or give one a row "
                                "of its own\n";
@@ -59,92 +83,7 @@ constexpr char why_columns[] = "%s holds a TAB, which prints as a space: a row h
 // The edges a text alone runs off, by column.
 constexpr const char *edge_of[column_count] = {"the right edge", "each side", "the left edge"};
 
-/* ---------------------------------------------------------------- quoting */
-
-// Texts are quoted up to this many characters; a longer one shows "..."
-// where it goes on.
-constexpr int quote_chars = 40;
-
-// A quoted text: every character may take four bytes, each written as
-// \xHH, and the quotes and dots around it.
-struct quoted {
-    char text[16 * quote_chars + 16];
-};
-
-static char *append(char *o, std::string_view s)
-{
-    std::memcpy(o, s.data(), s.size());
-    return o + s.size();
-}
-
-static char *append_hex(char *o, unsigned char c)
-{
-    constexpr char digits[] = "0123456789ABCDEF";
-    *o++ = '\\';
-    *o++ = 'x';
-    *o++ = digits[c >> 4];
-    *o++ = digits[c & 15];
-    return o;
-}
-
-// s[from, n) in double quotes, as the layout has it, as far as it can be
-// shown on a terminal: a TAB as \t, other control characters and bytes that
-// are not UTF-8 as \xHH, at most quote_chars characters, with "..." before
-// and after where the text goes on.
-static const char *quote(quoted *q, const char *text, std::size_t n, std::size_t from = 0)
-{
-    const auto *s = reinterpret_cast<const unsigned char *>(text);
-    char *o = q->text;
-    if (from > 0)
-        o = append(o, "...");
-    *o++ = '"';
-    std::size_t i = from;
-    for (int chars = 0; i < n && chars < quote_chars; ++chars) {
-        const unsigned char c = s[i];
-        if (c == '\t') {
-            o = append(o, "\\t");
-            ++i;
-        } else if (c < 0x20 || c == 0x7F) {
-            o = append_hex(o, c);
-            ++i;
-        } else if (c < 0x80) {
-            *o++ = static_cast<char>(c);
-            ++i;
-        } else {
-            const text_char ch = next_char(s + i, n - i);
-            // Bytes that are not UTF-8 and the C1 controls, as bytes.
-            const bool as_bytes = ch.fault == text_fault::not_utf8 || ch.code < 0xA0;
-            for (int k = 0; k < ch.len; ++k)
-                o = as_bytes ? append_hex(o, s[i + k]) : (*o++ = static_cast<char>(s[i + k]), o);
-            i += static_cast<std::size_t>(ch.len);
-        }
-    }
-    *o++ = '"';
-    if (i < n)
-        o = append(o, "...");
-    *o = '\0';
-    return q->text;
-}
-
-// Where to start quoting a text to show what lies at byte k: at its start
-// when k is near it, else a few characters before k.
-static std::size_t quote_from(const char *s, std::size_t k)
-{
-    if (k < quote_chars / 2)
-        return 0;
-    std::size_t from = k - quote_chars / 4;
-    while (from < k && (static_cast<unsigned char>(s[from]) & 0xC0) == 0x80)
-        ++from;   // not inside a character
-    return from;
-}
-
 /* ------------------------------------------------------------ text faults */
-
-// The start of a second line: the layout's path, the line and the column.
-static void say_where(std::FILE *err, const layout_place *p, long long column)
-{
-    std::fprintf(err, where_line, p->path, p->line, column);
-}
 
 // The continuation bytes at the start of field `col` that belong to the
 // character the last read cut, as many as it still expects at most: none
@@ -194,8 +133,8 @@ static void explain_not_utf8(std::FILE *err, const layout_place *p, const layout
     std::fprintf(err, why_not_utf8, quote(&q, s, n, quote_from(s, k)), bytes);
 }
 
-static void explain_not_xml(std::FILE *err, const layout_place *p, const layout_row *row, int col,
-                            std::size_t k, text_char ch)
+static void explain_not_xml(std::FILE *err, const layout_place *p, const layout_row *row,
+                            const row_text *w, int col, std::size_t k, text_char ch)
 {
     const char *s = row->field[col] + k;   // the piece
     const std::size_t rest = row->len[col] - k;
@@ -204,25 +143,27 @@ static void explain_not_xml(std::FILE *err, const layout_place *p, const layout_
     if (s[0] == '&' && s[1] == '#') {   // a number XML allows no character for
         std::fprintf(err, why_no_char, quote(&q, s, static_cast<std::size_t>(ch.len)));
     } else if (s[0] == '&') {   // a name no receipt declares
+        // (HTML's names are written as numbers, so this is one HTML does
+        // not know either.)
         const std::string_view name(s + 1, static_cast<std::size_t>(ch.len) - 2);
-        const char32_t code = entity_code(name);
-        if (code != 0) {
-            std::fprintf(err, why_entity, quote(&q, s, static_cast<std::size_t>(ch.len)),
-                         static_cast<unsigned long>(code));
-        } else {
-            char escaped[quote_chars + 8] = "&amp;";
-            const std::size_t len = std::min(name.size() + 1, std::size(escaped) - 6);
-            std::memcpy(escaped + 5, s + 1, len);
-            std::fprintf(err, why_unknown_entity, quote(&q, s, static_cast<std::size_t>(ch.len)),
-                         quote(&fix, escaped, 5 + len));
-        }
+        char escaped[quote_chars + 8] = "&amp;";
+        const std::size_t len = std::min(name.size() + 1, std::size(escaped) - 6);
+        std::memcpy(escaped + 5, s + 1, len);
+        std::fprintf(err, why_unknown_entity, quote(&q, s, static_cast<std::size_t>(ch.len)),
+                     quote(&fix, escaped, 5 + len));
     } else if (s[0] == '<') {   // markup, up to its '>'
         const char *close = static_cast<const char *>(std::memchr(s, '>', rest));
         const std::size_t len = close != nullptr ? static_cast<std::size_t>(close - s) + 1 : rest;
         char escaped[4 * quote_chars + 8] = "&lt;";
         const std::size_t tail = std::min(len - 1, std::size(escaped) - 5);
         std::memcpy(escaped + 4, s + 1, tail);
-        std::fprintf(err, why_markup, quote(&q, s, len), quote(&fix, escaped, 4 + tail));
+        // Markup that is well-formed in its column leaves a receipt that
+        // loads, unless something else in the row does not.
+        bool loads = w != nullptr;
+        for (int c = 0; loads && c < column_count; ++c)
+            loads = w->text[c] == nullptr || markup_well_formed(w->text[c], w->len[c]);
+        std::fprintf(err, loads ? why_markup : why_markup_broken, quote(&q, s, len),
+                     quote(&fix, escaped, 4 + tail));
     } else {
         const char *text = row->field[col];
         const char *why = ch.code < 0x20 ? why_control : why_not_char;
@@ -235,7 +176,7 @@ static void explain_not_xml(std::FILE *err, const layout_place *p, const layout_
 // with the fault the warning names; for a row whose text is sound but for
 // a NUL byte, the byte.
 static void explain_fault(std::FILE *err, const layout_place *p, const layout_row *row,
-                          text_fault fault)
+                          const row_text *w, text_fault fault)
 {
     for (int col = 0; col < column_count; ++col) {
         if (row->len[col] == 0)
@@ -247,7 +188,7 @@ static void explain_fault(std::FILE *err, const layout_place *p, const layout_ro
         if (fault == text_fault::not_utf8)
             explain_not_utf8(err, p, row, col, k);
         else
-            explain_not_xml(err, p, row, col, k, ch);
+            explain_not_xml(err, p, row, w, col, k, ch);
         return;
     }
     // The row's text ends at the NUL byte; quote the column it cut short.
@@ -264,15 +205,40 @@ static void explain_fault(std::FILE *err, const layout_place *p, const layout_ro
     std::fprintf(err, why_nul, quote(&q, text, row->len[col], quote_from(text, row->len[col])));
 }
 
-static void explain_misfit(std::FILE *err, const layout_place *p, const layout_row *row, misfit m)
+// A number and what it counts: "1 unit", "12 units".
+struct count_text {
+    char text[40];
+};
+
+static const char *counted(count_text *c, long long n, const char *what)
+{
+    std::snprintf(c->text, sizeof c->text, n == 1 ? "%lld %s" : "%lld %ss", n, what);
+    return c->text;
+}
+
+static void explain_misfit(std::FILE *err, const layout_place *p, const layout_row *row,
+                           const row_text *w, misfit m)
 {
     quoted qa, qb;
+    count_text units, ca, cb;
     say_where(err, p, column_at(p, row, row->at[m.a]));
     const char *a = quote(&qa, row->field[m.a], row->len[m.a]);
-    if (m.b < 0)
-        std::fprintf(err, why_off_paper, a, m.units, edge_of[m.a]);
+    const char *by = counted(&units, m.units, "unit");
+    const long long ka = chars_to_fit(row, w, m.a);
+    if (m.b < 0) {
+        std::fprintf(err, why_off_paper, a, edge_of[m.a], by, counted(&ca, ka, "character"));
+        return;
+    }
+    const char *b = quote(&qb, row->field[m.b], row->len[m.b]);
+    const long long kb = chars_to_fit(row, w, m.b);
+    if (ka > 0 && kb > 0)
+        std::fprintf(err, why_meet, a, b, by, counted(&ca, ka, "character"),
+                     counted(&cb, kb, "character"));
+    else if (ka > 0 || kb > 0)
+        std::fprintf(err, why_meet_one, a, b, by, counted(&ca, ka > 0 ? ka : kb, "character"),
+                     ka > 0 ? "first" : "second");
     else
-        std::fprintf(err, why_meet, a, quote(&qb, row->field[m.b], row->len[m.b]), m.units);
+        std::fprintf(err, why_meet_none, a, b, by);
 }
 
 /* ------------------------------------------------------------ field names */
@@ -288,13 +254,22 @@ static bool warn_name(std::FILE *err, long long read_number, const layout_place 
         const slip kind = name_slip(row->field[col], row->len[col], &meant, &at);
         if (kind == slip::none)
             continue;
-        const char *why = kind == slip::other_case ? why_name_case
-                          : kind == slip::near     ? why_name_near
-                                                   : why_name_among;
         quoted q;
         std::fprintf(err, msg_not_name, read_number);
         say_where(err, p, column_at(p, row, row->at[col] + at));
-        std::fprintf(err, why, quote(&q, row->field[col], row->len[col]), meant, meant);
+        const char *text = quote(&q, row->field[col], row->len[col]);
+        if (kind == slip::near_among) {
+            const char *word = row->field[col] + at;
+            int len = 0;
+            while (word[len] == '_' || std::isalnum(static_cast<unsigned char>(word[len])))
+                ++len;
+            std::fprintf(err, why_name_near_among, text, len, word, meant, meant);
+            return true;
+        }
+        const char *why = kind == slip::other_case ? why_name_case
+                          : kind == slip::near     ? why_name_near
+                                                   : why_name_among;
+        std::fprintf(err, why, text, meant, meant);
         return true;
     }
     return false;
@@ -350,13 +325,13 @@ int warn_row(std::FILE *err, long long read_number, const layout_place *p, const
         fault = std::max(fault, row_fault(w));
     if (fault != text_fault::none) {
         std::fprintf(err, fault == text_fault::not_utf8 ? msg_not_utf8 : msg_not_xml, read_number);
-        explain_fault(err, p, row, fault);
+        explain_fault(err, p, row, w, fault);
         ++warnings;
     } else if (w != nullptr) {
         const misfit m = first_misfit(w);
         if (m.a >= 0) {
             std::fprintf(err, msg_too_wide, read_number);
-            explain_misfit(err, p, row, m);
+            explain_misfit(err, p, row, w, m);
             ++warnings;
         }
     }
@@ -366,4 +341,18 @@ int warn_row(std::FILE *err, long long read_number, const layout_place *p, const
     warnings += warn_spaces(err, read_number, p, row, w) ? 1 : 0;
     warnings += warn_columns(err, read_number, p, row) ? 1 : 0;
     return warnings;
+}
+
+/* --------------------------------------------------------------- too long */
+
+void explain_cut_row(std::FILE *err, const layout_place *p, const layout_row *row)
+{
+    say_where(err, p, column_after(p, row));
+    std::fputs(why_cut_row, err);
+}
+
+void explain_uncut_line(std::FILE *err, const char *path, long long line)
+{
+    say_where_line(err, path, line, 1);
+    std::fputs(why_uncut_line, err);
 }

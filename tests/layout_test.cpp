@@ -203,13 +203,17 @@ TEST(Read, LinesAcrossTheReadAheadBoundaryArriveWhole)
 }
 
 std::vector<long long> warned;
-void note_warning(long long read_number)
+std::vector<long long> warned_places;   // line * 2, plus 1 when cut
+void note_warning(long long read_number, long long line, bool cut)
 {
     warned.push_back(read_number);
+    warned_places.push_back(line * 2 + (cut ? 1 : 0));
 }
 
 // Read `c` one read at a time, then count it in one go: the count and the
-// reads of 999 bytes that draw the warning must agree. Returns the numbers
+// reads of 999 bytes that draw the warning must agree, and so must the
+// file's line each lies in (line feeds in the reads before, plus one) and
+// whether it cut its line (ended without a line feed). Returns the numbers
 // of those long reads.
 std::vector<long long> expect_count_matches_reads(const std::string &c)
 {
@@ -219,20 +223,28 @@ std::vector<long long> expect_count_matches_reads(const std::string &c)
     layout_attach(&lf, f);
     char line[line_buffer_size];
     long long reads = 0;
+    long long lines = 1;
     std::vector<long long> long_reads;
+    std::vector<long long> places;
     do {
         int stored = layout_read(&lf, line);
         EXPECT_GE(stored, 0);
         if (stored < 0)
             break;
         ++reads;
-        if (stored == line_max)
+        const bool ends_line = stored > 0 && line[stored - 1] == '\n';
+        if (stored == line_max) {
             long_reads.push_back(reads);
+            places.push_back(lines * 2 + (ends_line ? 0 : 1));
+        }
+        lines += ends_line ? 1 : 0;
     } while (!lf.eof);
     EXPECT_EQ(layout_rewind(&lf), 0);
     warned.clear();
+    warned_places.clear();
     EXPECT_EQ(layout_count(&lf, note_warning), reads);
     EXPECT_EQ(warned, long_reads);
+    EXPECT_EQ(warned_places, places);
     std::fclose(f);
     return long_reads;
 }

@@ -7,9 +7,10 @@
 // 19 Chinese or Japanese characters and rows 25 to 30 units short of the
 // paper's edge. A few hold the slips shops make, one per row: a misspelt
 // field name, one in other letters, one inside a label, spaces for TABs, a
-// fourth column, &nbsp; and &eacute; from a web page, a Latin-1 byte, a row
-// too wide for the paper. Four are in scripts that print narrower than one
-// em a character, right to left among them: a hospital in Hebrew, a
+// fourth column, a Latin-1 byte, a row too wide for the paper; &nbsp; and
+// &eacute; from a web page are HTML's names, which the receipt holds as
+// numbers: they draw no warning. Four are in scripts that print narrower
+// than one em a character, right to left among them: a hospital in Hebrew, a
 // municipal office in Arabic, an internet café in Thai and a college in
 // Hindi, with rows 18 to 70 units short of the paper's edge. The expected
 // warnings were written by hand from the layouts; the widths near the edge
@@ -64,17 +65,14 @@ const std::vector<shop_layout> &shop_layouts()
         {"copyshop_ja.txt", "", 6},
         // A kiosk, saved by Notepad: a byte order mark and CR LF.
         {"kiosk_cs.txt", "", 4},
-        // A bistro: "Receipt_ID", and "&nbsp;" pasted from its web page.
-        {"bistro_it.txt",
-         "Warn line 5 not a field name!\n"
-         "Warn line 10 not valid XML!\n",
-         4},
+        // A bistro: "Receipt_ID", and "&nbsp;" pasted from its web page
+        // (written as &#160;).
+        {"bistro_it.txt", "Warn line 5 not a field name!\n", 4},
         // A museum shop: the euro sign in a fourth column, "Totaal:
-        // charge_value" in one text, "Museumcaf&eacute;".
+        // charge_value" in one text, "Museumcaf&eacute;" (written as &#233;).
         {"museum_nl.txt",
          "Warn line 10 more than three columns!\n"
-         "Warn line 12 not a field name!\n"
-         "Warn line 14 not valid XML!\n",
+         "Warn line 12 not a field name!\n",
          4},
         // A laundry: "Tvättmedel" with a Latin-1 byte, a centred reminder
         // about 90 units wider than the paper.
@@ -219,7 +217,9 @@ TEST(ShopLayouts, ReceiptsWithoutBadTextParseWithTheirFields)
         EXPECT_EQ(output, std::to_string(s.fields) + "\n");
         ++linted;
     }
-    EXPECT_EQ(linted, 13);
+    // All but the laundry's Latin-1 byte: the bistro's &nbsp; and the
+    // museum's &eacute; are written as numbers, and load.
+    EXPECT_EQ(linted, 15);
 }
 
 }   // namespace

@@ -63,14 +63,35 @@ std::string warn(int read, const std::string &what)
 std::string not_utf8(const std::string &where, const std::string &text, const std::string &bytes)
 {
     return "l.txt:" + where + ": " + text + " holds " + bytes +
-           ", which is not UTF-8: save the layout as UTF-8\n";
+           ", which is not UTF-8, so the receipt will not load until the line is mended: save "
+           "the layout as UTF-8\n";
 }
 
 std::string cut(const std::string &where, const std::string &text)
 {
     return "l.txt:" + where + ": " + text +
-           " is a character cut in two: the line is longer than 998 bytes and was cut inside "
-           "it; break it into shorter lines\n";
+           " is a character cut in two, so the receipt will not load until the line is mended: "
+           "the line is longer than 998 bytes and was cut inside it; break it into shorter "
+           "lines\n";
+}
+
+// The second line of "too long" at the row of a read that cut its line:
+// `where` is the column the next read goes on in (the cut character's own
+// when the cut split one).
+std::string cut_here(const std::string &where)
+{
+    return "l.txt:" + where +
+           ": the line is longer than 998 bytes and is cut here: what follows prints on the "
+           "next row; break it into lines of at most 997 bytes\n";
+}
+
+// A name neither XML nor HTML knows.
+std::string unknown_name(const std::string &where, const std::string &name)
+{
+    return "l.txt:" + where + ": \"&" + name +
+           ";\" is not defined in a receipt, which will not load until the line is mended: "
+           "write the character itself, or \"&amp;" +
+           name + ";\" to print it as it stands\n";
 }
 
 std::string spaces(const std::string &where, const std::string &text, int n)
@@ -80,10 +101,12 @@ std::string spaces(const std::string &where, const std::string &text, int n)
            "right column), or one space if one was meant\n";
 }
 
-std::string off_right(const std::string &where, const std::string &text, int units)
+// `chars`: the characters to take off the text's end for the row to fit.
+std::string off_right(const std::string &where, const std::string &text, int units, int chars)
 {
-    return "l.txt:" + where + ": " + text + " runs " + std::to_string(units) +
-           " units off the right edge of the paper: shorten it or split it over two rows\n";
+    return "l.txt:" + where + ": " + text + " runs off the right edge of the paper (" +
+           std::to_string(units) + " units): take " + std::to_string(chars) +
+           " characters off its end, or split it over two rows\n";
 }
 
 std::string nul_after(const std::string &where, const std::string &text)
@@ -94,7 +117,7 @@ std::string nul_after(const std::string &where, const std::string &text)
 }
 
 // The "too long" warning of a read of 999 bytes: once before the rows, from
-// the count, and again at its row.
+// the count, and again at its row, where a second line follows it.
 const std::string long_1 = warn(1, "too long");
 
 /* ------------------------------------------------------------ text faults */
@@ -104,75 +127,68 @@ TEST(SecondLine, NotUtf8NamesTheBytes)
     run_cases({
         {"Latin-1", "Caf\xE9 cr\xE8me\n",
          "Warn line 1 not UTF-8!\n"
-         "l.txt:1:4: \"Caf\\xE9 cr\\xE8me\" holds \\xE9, which is not UTF-8: save the layout "
-         "as UTF-8\n"},
+         "l.txt:1:4: \"Caf\\xE9 cr\\xE8me\" holds \\xE9, which is not UTF-8, so the receipt will "
+         "not load until the line is mended: save the layout as UTF-8\n"},
         {"Windows-1252 quotes in the centre column", "Total\t\x93Thanks\x94\n",
          "Warn line 1 not UTF-8!\n"
-         "l.txt:1:7: \"\\x93Thanks\\x94\" holds \\x93, which is not UTF-8: save the layout as "
-         "UTF-8\n"},
+         "l.txt:1:7: \"\\x93Thanks\\x94\" holds \\x93, which is not UTF-8, so the receipt will "
+         "not load until the line is mended: save the layout as UTF-8\n"},
         {"a lead byte without its continuation", "x\xC3(y\n",
          "Warn line 1 not UTF-8!\n"
-         "l.txt:1:2: \"x\\xC3(y\" holds \\xC3, which is not UTF-8: save the layout as UTF-8\n"},
+         "l.txt:1:2: \"x\\xC3(y\" holds \\xC3, which is not UTF-8, so the receipt will not load "
+         "until the line is mended: save the layout as UTF-8\n"},
         {"UTF-16's mark",
          std::string("\xFF\xFE"
                      "a\0\n\0",
                      6),
          "Warn layout is UTF-16, not UTF-8!\n"
          "Warn line 1 not UTF-8!\n"
-         "l.txt:1:1: \"\\xFF\\xFEa\" holds \\xFF\\xFE, which is not UTF-8: save the layout as "
-         "UTF-8\n"
+         "l.txt:1:1: \"\\xFF\\xFEa\" holds \\xFF\\xFE, which is not UTF-8, so the receipt will "
+         "not load until the line is mended: save the layout as UTF-8\n"
          "Warn line 2 not valid XML!\n"
          "l.txt:2:1: a NUL byte stands here, which XML does not allow and which cuts the row "
          "short: remove it\n"},
     });
 }
 
-// The names people copy from web pages, with the numbers HTML gives them.
+// What no XML parser reads: the second line says that the receipt will not
+// load until the line is mended. (HTML's names are written as numbers, and
+// need no warning: see loading_test.)
 TEST(SecondLine, NotValidXmlNamesThePieceAndTheFix)
 {
-    const auto entity = [](const std::string &ref, const std::string &number) {
-        return "Warn line 1 not valid XML!\nl.txt:1:3: \"" + ref +
-               "\" is not defined in a receipt: write \"" + number + "\" instead\n";
-    };
     run_cases({
-        {"&nbsp;", "4 &nbsp;EUR\n", entity("&nbsp;", "&#160;")},
-        {"&eacute;", "Fa&eacute;ade\n", entity("&eacute;", "&#233;")},
-        {"&euro;", "5 &euro;\n", entity("&euro;", "&#8364;")},
-        {"&copy;", "(c&copy;\n", entity("&copy;", "&#169;")},
-        {"&hellip;", "..&hellip;\n", entity("&hellip;", "&#8230;")},
-        {"&mdash;", "a &mdash; b\n", entity("&mdash;", "&#8212;")},
-        {"&rsquo;", "It&rsquo;s\n", entity("&rsquo;", "&#8217;")},
-        {"&Uuml;", "M &Uuml;ller\n", entity("&Uuml;", "&#220;")},
-        // The table's last name; Python's html.entities gives it 255 too.
-        {"&yuml;, the last of U+00A0 to U+00FF", "y &yuml;\n", entity("&yuml;", "&#255;")},
         {"a name HTML does not know either", "Tea &foo; time\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:5: \"&foo;\" is not defined in a receipt: write the character itself, or "
-         "\"&amp;foo;\" to print it as it stands\n"},
-        {"markup", "<b>Sale</b>\n",
+         "l.txt:1:5: \"&foo;\" is not defined in a receipt, which will not load until the line "
+         "is mended: write the character itself, or \"&amp;foo;\" to print it as it stands\n"},
+        {"markup, closed in its column", "<b>Sale</b>\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:1: \"<b>\" is markup, not text: write \"&lt;b>\" to print it as it stands\n"},
+         "l.txt:1:1: \"<b>\" is markup, not text, and is not printed as written: delete the tag, "
+         "or write \"&lt;b>\" to print it as it stands\n"},
         {"a comment", "x <!-- y -->\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:3: \"<!-- y -->\" is markup, not text: write \"&lt;!-- y -->\" to print it "
-         "as it stands\n"},
+         "l.txt:1:3: \"<!-- y -->\" is markup, not text, and is not printed as written: delete "
+         "the tag, or write \"&lt;!-- y -->\" to print it as it stands\n"},
         {"a control character", "Bell\x07!\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:5: \"Bell\\x07!\" holds U+0007, a control character XML does not allow: "
-         "remove it\n"},
+         "l.txt:1:5: \"Bell\\x07!\" holds U+0007, a control character XML does not allow, so the "
+         "receipt will not load until the line is mended: remove it\n"},
         {"a reference to a control character", "\t&#1;\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:2: \"&#1;\" stands for no character XML allows: remove it\n"},
+         "l.txt:1:2: \"&#1;\" stands for no character XML allows, so the receipt will not load "
+         "until the line is mended: remove it\n"},
         {"U+FFFE", "x\xEF\xBF\xBE\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:2: \"x\xEF\xBF\xBE\" holds U+FFFE, which XML does not allow: remove it\n"},
+         "l.txt:1:2: \"x\xEF\xBF\xBE\" holds U+FFFE, which XML does not allow, so the receipt "
+         "will not load until the line is mended: remove it\n"},
         {"a NUL byte after text", std::string("ab\0cd\n", 6),
          "Warn line 1 not valid XML!\n"
          "l.txt:1:3: \"ab\" is followed by a NUL byte, which XML does not allow and which cuts "
          "the row short: remove it\n"},
         {"a bare & and < before the fault are escaped, not named", "R&D < <i>\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:7: \"<i>\" is markup, not text: write \"&lt;i>\" to print it as it stands\n"},
+         "l.txt:1:7: \"<i>\" is markup, not text, and the receipt will not load until the line is "
+         "mended: delete the tag, or write \"&lt;i>\" to print it as it stands\n"},
     });
 }
 
@@ -188,32 +204,45 @@ TEST(SecondLine, LineAndColumnAsEditorsCountThem)
     run_cases({
         {"UTF-8 before the fault, in three columns",
          "Caf\xC3\xA9\tCr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
-         "e\t5&nbsp;\xE2\x82\xAC\n",
+         "e\t5&nbps;\xE2\x82\xAC\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:20: \"&nbsp;\" is not defined in a receipt: write \"&#160;\" instead\n"},
-        {"a byte order mark, blanks, a TAB and CR LF", "\xEF\xBB\xBFok\r\n  \t x&eacute;\r\n",
+         "l.txt:1:20: \"&nbps;\" is not defined in a receipt, which will not load until the "
+         "line is mended: write the character itself, or \"&amp;nbps;\" to print it as it "
+         "stands\n"},
+        {"a byte order mark, blanks, a TAB and CR LF", "\xEF\xBB\xBFok\r\n  \t x&ecute;\r\n",
          "Warn line 2 not valid XML!\n"
-         "l.txt:2:6: \"&eacute;\" is not defined in a receipt: write \"&#233;\" instead\n"},
-        {"a line cut into reads", "x\n" + a999 + rep("a", 201) + "&nbsp;\n",
+         "l.txt:2:6: \"&ecute;\" is not defined in a receipt, which will not load until the "
+         "line is mended: write the character itself, or \"&amp;ecute;\" to print it as it "
+         "stands\n"},
+        {"a line cut into reads", "x\n" + a999 + rep("a", 201) + "&nbps;\n",
          "Warn line 2 too long!\n"
          "Warn line 2 too long!\n"
+         "l.txt:2:1000: the line is longer than 998 bytes and is cut here: what follows prints "
+         "on the next row; break it into lines of at most 997 bytes\n"
          "Warn line 2 too wide!\n"
-         // 999 * 1139 * 30 - 576 * 2048 = 32956182, over 2048: 16092
+         // 999 * 1139 * 30 - 576 * 2048 = 32956182, over 2048: 16092; 34 a's
+         // fit (34 * 34170 = 1161780 <= 1179648, 35: 1195950)
          "l.txt:2:1: \"" +
              rep("a", 40) +
-             "\"... runs 16092 units off the right edge of the paper: shorten it or split it "
-             "over two rows\n"
+             "\"... runs off the right edge of the paper (16092 units): take 965 characters "
+             "off its end, or split it over two rows\n"
              "Warn line 3 not valid XML!\n"
-             "l.txt:2:1201: \"&nbsp;\" is not defined in a receipt: write \"&#160;\" instead\n"},
+             "l.txt:2:1201: \"&nbps;\" is not defined in a receipt, which will not load until "
+             "the line is mended: write the character itself, or \"&amp;nbps;\" to print it as "
+             "it stands\n"},
         {"a character cut by the 999-byte limit", std::string(998, 'a') + "\xC3\xA9\n",
          "Warn line 1 too long!\n"
          "Warn line 1 too long!\n"
+         "l.txt:1:999: the line is longer than 998 bytes and is cut here: what follows prints "
+         "on the next row; break it into lines of at most 997 bytes\n"
          "Warn line 1 not UTF-8!\n"
-         "l.txt:1:999: ...\"\\xC3\" is a character cut in two: the line is longer than 998 bytes "
-         "and was cut inside it; break it into shorter lines\n"
+         "l.txt:1:999: ...\"\\xC3\" is a character cut in two, so the receipt will not load "
+         "until the line is mended: the line is longer than 998 bytes and was cut inside it; "
+         "break it into shorter lines\n"
          "Warn line 2 not UTF-8!\n"
-         "l.txt:1:999: \"\\xA9\" is a character cut in two: the line is longer than 998 bytes "
-         "and was cut inside it; break it into shorter lines\n"},
+         "l.txt:1:999: \"\\xA9\" is a character cut in two, so the receipt will not load until "
+         "the line is mended: the line is longer than 998 bytes and was cut inside it; break it "
+         "into shorter lines\n"},
     });
 }
 
@@ -225,31 +254,34 @@ TEST(SecondLine, PlacesAcrossTheReadsOfACutLine)
     const std::string a40 = "\"" + a(40) + "\"...";
     const std::string cut_c3 = warn(1, "not UTF-8") + cut("1:999", "...\"\\xC3\"");
     run_cases({
-        // Reads 1 and 2 hold 999 and 201 of line 1's 1200 bytes.
+        // Reads 1 and 2 hold 999 and 201 of line 1's 1200 bytes. 34 a's fit
+        // the paper (34 * 1139 * 30 = 1161780 <= 576 * 2048 = 1179648).
         // 201 * 1139 * 30 - 576 * 2048 = 5688522, over 2048: 2777.6
-        {"the column starts again on the next line", a(1200) + "\nx&nbsp;\n",
-         long_1 + long_1 + warn(1, "too wide") + off_right("1:1", a40, 16092) +
-             warn(2, "too wide") + off_right("1:1000", a40, 2778) + warn(3, "not valid XML") +
-             "l.txt:2:2: \"&nbsp;\" is not defined in a receipt: write \"&#160;\" instead\n"},
+        {"the column starts again on the next line", a(1200) + "\nx&nbps;\n",
+         long_1 + long_1 + cut_here("1:1000") + warn(1, "too wide") +
+             off_right("1:1", a40, 16092, 965) + warn(2, "too wide") +
+             off_right("1:1000", a40, 2778, 167) + warn(3, "not valid XML") +
+             unknown_name("2:2", "nbps")},
         {"so do the bytes a cut character still expects", a(998) + "\xC3\xA9\n\xA9 x\n",
-         long_1 + long_1 + cut_c3 + warn(2, "not UTF-8") + cut("1:999", "\"\\xA9\"") +
-             warn(3, "not UTF-8") + not_utf8("2:1", "\"\\xA9 x\"", "\\xA9")},
-        {"three reads of one line, each counted once", a(2000) + "&nbsp;\n",
-         long_1 + warn(2, "too long") + long_1 + warn(1, "too wide") +
-             off_right("1:1", a40, 16092) + warn(2, "too long") + warn(2, "too wide") +
-             off_right("1:1000", a40, 16092) + warn(3, "not valid XML") +
-             "l.txt:1:2001: \"&nbsp;\" is not defined in a receipt: write \"&#160;\" "
-             "instead\n"},
+         long_1 + long_1 + cut_here("1:999") + cut_c3 + warn(2, "not UTF-8") +
+             cut("1:999", "\"\\xA9\"") + warn(3, "not UTF-8") +
+             not_utf8("2:1", "\"\\xA9 x\"", "\\xA9")},
+        {"three reads of one line, each counted once", a(2000) + "&nbps;\n",
+         long_1 + warn(2, "too long") + long_1 + cut_here("1:1000") + warn(1, "too wide") +
+             off_right("1:1", a40, 16092, 965) + warn(2, "too long") + cut_here("1:1999") +
+             warn(2, "too wide") + off_right("1:1000", a40, 16092, 965) + warn(3, "not valid XML") +
+             unknown_name("1:2001", "nbps")},
         // The bytes that end the cut character are no column of their own:
         // the spaces after \xA9 stand in column 1000.
         {"the rest of a cut character before spaces", a(998) + "\xC3\xA9  x\n",
-         long_1 + long_1 + cut_c3 + warn(2, "not UTF-8") + cut("1:999", "\"\\xA9\"") +
-             warn(2, "spaces print as one") + spaces("1:1000", "\"\\xA9  x\"", 2)},
+         long_1 + long_1 + cut_here("1:999") + cut_c3 + warn(2, "not UTF-8") +
+             cut("1:999", "\"\\xA9\"") + warn(2, "spaces print as one") +
+             spaces("1:1000", "\"\\xA9  x\"", 2)},
         // What ends a character's bytes early, a TAB, a blank or an ASCII
         // byte, makes the bytes after it characters of their own. The first
         // read cannot see what follows its cut.
         {"a TAB after a cut lead byte", a(998) + "\xE2\t\x82\xAC  y\n",
-         long_1 + long_1 + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+         long_1 + long_1 + cut_here("1:999") + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
              warn(2, "not UTF-8") + not_utf8("1:1001", "\"\\x82\\xAC  y\"", "\\x82\\xAC") +
              warn(2, "spaces print as one") + spaces("1:1003", "\"\\x82\\xAC  y\"", 2)},
         // (998 bytes once trimmed: "too long" only from the count.)
@@ -268,32 +300,34 @@ TEST(SecondLine, PlacesAcrossTheReadsOfACutLine)
 TEST(SecondLine, CutCharacterOrStrayByte)
 {
     run_cases({
+        // (Its three bytes are one character in the column count: the cut
+        // lies before column 998.)
         {"a whole sequence that is no character", a(996) + "\xE0\x80\x80x\n",
-         long_1 + long_1 + warn(1, "not UTF-8") +
+         long_1 + long_1 + cut_here("1:998") + warn(1, "not UTF-8") +
              not_utf8("1:997", "...\"" + a(10) + "\\xE0\\x80\\x80\"", "\\xE0\\x80\\x80")},
         {"a lead byte at the end of a field that is not the read's last",
          a(500) + "\xC3\t" + std::string(497, 'b') + "\n",
-         long_1 + long_1 + warn(1, "not UTF-8") +
+         long_1 + long_1 + cut_here("1:1000") + warn(1, "not UTF-8") +
              not_utf8("1:501", "...\"" + a(10) + "\\xC3\"", "\\xC3")},
         {"a lead byte followed by no continuation byte", a(997) + "\xE2x\n",
-         long_1 + long_1 + warn(1, "not UTF-8") +
+         long_1 + long_1 + cut_here("1:1000") + warn(1, "not UTF-8") +
              not_utf8("1:998", "...\"" + a(10) + "\\xE2x\"", "\\xE2")},
         // The next read's first bytes end the cut character only when they
         // are all the continuation bytes it expects; a byte after them is
         // judged on its own. 'a' stands in column 1000, \xE9 in 1001.
         {"a stray byte after the cut", a(998) + "\xE2" + "a\xE9 more\n",
-         long_1 + long_1 + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+         long_1 + long_1 + cut_here("1:999") + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
              warn(2, "not UTF-8") + not_utf8("1:1001", "\"a\\xE9 more\"", "\\xE9")},
         {"a cut character's rest, then a stray byte", a(998) + "\xE2\x82\xAC\xE9 x\n",
-         long_1 + long_1 + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+         long_1 + long_1 + cut_here("1:999") + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
              warn(2, "not UTF-8") + cut("1:999", "\"\\x82\\xAC\"")},
         // \xE2\x82 then a lead byte: the character was broken in the file,
         // not only by the cut; \x82 belongs to column 999, é stands in 1000.
         {"a lead byte before the cut character's rest is complete", a(998) + "\xE2\x82\xC3\xA9 x\n",
-         long_1 + long_1 + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+         long_1 + long_1 + cut_here("1:999") + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
              warn(2, "not UTF-8") + not_utf8("1:999", "\"\\x82\xC3\xA9 x\"", "\\x82")},
         {"the line ends before the cut character's rest is complete", a(998) + "\xE2\x82\n",
-         long_1 + long_1 + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
+         long_1 + long_1 + cut_here("1:999") + warn(1, "not UTF-8") + cut("1:999", "...\"\\xE2\"") +
              warn(2, "not UTF-8") + not_utf8("1:999", "\"\\x82\"", "\\x82")},
     });
 }
@@ -353,7 +387,7 @@ TEST(SecondLine, WhatIsQuoted)
         {"every byte that is not UTF-8 in a run", "Caf\xE9\xE8\xE7\n",
          warn(1, "not UTF-8") + not_utf8("1:4", "\"Caf\\xE9\\xE8\\xE7\"", "\\xE9\\xE8\\xE7")},
         {"the rest of a cut character alone, not its field", a(998) + "\xC3\xA9xyz\n",
-         long_1 + long_1 + warn(1, "not UTF-8") + cut("1:999", "...\"\\xC3\"") +
+         long_1 + long_1 + cut_here("1:999") + warn(1, "not UTF-8") + cut("1:999", "...\"\\xC3\"") +
              warn(2, "not UTF-8") + cut("1:999", "\"\\xA9\"")},
         {"the text a NUL byte cuts short, in its own column", std::string("x\tab\0cd\n", 8),
          warn(1, "not valid XML") + nul_after("1:5", "\"ab\"")},
@@ -364,6 +398,11 @@ TEST(SecondLine, WhatIsQuoted)
 
 /* ------------------------------------------------------------------ width */
 
+// How far a text runs over, in user units, and how many characters to take
+// off its end for the row to fit. One W is 1933 * 30 = 57990 font units
+// times 30px; n W's fit a room of R units while n * 57990 <= R * 2048 (the
+// half of a centre text taken as twice the rest): 20 W's fit 576 units
+// (1159800 <= 1179648), 21 do not (1217790); 20 fit 575 (1177600).
 TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
 {
     const std::string w10 = rep("W", 10);
@@ -371,63 +410,76 @@ TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
         return "Warn line 1 too wide!\nl.txt:1:" + where + ": " + what + "\n";
     };
     run_cases({
-        // 40 * 1933 * 30 - 576 * 2048 = 1139952, over 2048: 556.6
+        // 40 * 1933 * 30 - 576 * 2048 = 1139952, over 2048: 556.6; 20 fit
         {"a left text", rep("W", 40) + "\n",
          wide("1", "\"" + rep("W", 40) +
-                       "\" runs 557 units off the right edge of the paper: shorten it or split "
-                       "it over two rows")},
-        // 50 * 1933 * 30 - 576 * 2048 = 1719852, over 2048: 839.8
+                       "\" runs off the right edge of the paper (557 units): take 20 characters "
+                       "off its end, or split it over two rows")},
+        // 50 * 1933 * 30 - 576 * 2048 = 1719852, over 2048: 839.8; 20 fit
         {"a longer one, quoted in part", rep("W", 50) + "\n",
          wide("1", "\"" + rep("W", 40) +
-                       "\"... runs 840 units off the right edge of the paper: shorten it or "
-                       "split it over two rows")},
-        // 30 * 1933 * 30 - 576 * 2048 = 560052, over twice 2048: 136.7
+                       "\"... runs off the right edge of the paper (840 units): take 30 "
+                       "characters off its end, or split it over two rows")},
+        // 30 * 1933 * 30 - 576 * 2048 = 560052, over twice 2048: 136.7; half
+        // of 20 fits 288 each side
         {"a centre text", "\t" + rep("W", 30) + "\n",
          wide("2", "\"" + rep("W", 30) +
-                       "\" runs 137 units off each side of the paper: shorten it or split it "
-                       "over two rows")},
-        // 2 * 21 * 1933 * 30 - 1150 * 2048 = 80380, over twice 2048: 19.6
+                       "\" runs off each side of the paper (137 units): take 10 characters off "
+                       "its end, or split it over two rows")},
+        // 2 * 21 * 1933 * 30 - 1150 * 2048 = 80380, over twice 2048: 19.6; 20
+        // fit 575 units
         {"a right text", "\t\t" + rep("W", 21) + "\n",
          wide("3", "\"" + rep("W", 21) +
-                       "\" runs 20 units off the left edge of the paper: shorten it or split it "
-                       "over two rows")},
-        // (2 * 10 + 10) * 1933 * 30 - 576 * 2048 = 560052, over twice 2048: 136.7
+                       "\" runs off the left edge of the paper (20 units): take 1 character off "
+                       "its end, or split it over two rows")},
+        // (2 * 10 + 10) * 1933 * 30 - 576 * 2048 = 560052, over twice 2048:
+        // 136.7. Twice the left and the centre must fit 576: 2 * 5 + 10 W's
+        // do; the centre alone is 10 W's, and the left still 20 with it gone.
         {"left and centre meet", w10 + "\t" + w10 + "\n",
          wide("1", "\"" + w10 + "\" and \"" + w10 +
-                       "\" run 137 units into each other: shorten one, or give each a row of "
-                       "its own")},
-        // 2 * (12 + 10) * 1933 * 30 - 1150 * 2048 = 196360, over twice 2048: 47.9
+                       "\" run into each other (137 units): take 5 characters off the end of "
+                       "the first, or give each a row of its own")},
+        // 2 * (12 + 10) * 1933 * 30 - 1150 * 2048 = 196360, over twice 2048:
+        // 47.9. The two must fit 575 units: 20 W's, so 2 off either.
         {"left and right meet", rep("W", 12) + "\t\t" + w10 + "\n",
          wide("1", "\"" + rep("W", 12) + "\" and \"" + w10 +
-                       "\" run 48 units into each other: shorten one, or give each a row of "
-                       "its own")},
-        // 2 * (20 + 20) * 1933 * 30 - 574 * 2048 = 1144048, over twice 2048: 279.3
+                       "\" run into each other (48 units): take 2 characters off the end of the "
+                       "first or 2 characters off the second, or give each a row of its own")},
+        // 2 * (20 + 20) * 1933 * 30 - 574 * 2048 = 1144048, over twice 2048: 279.3.
+        // The centre and twice the right must fit 574 units, 20.27 W's:
+        // twice the right alone is 20, the centre alone 20, so neither text
+        // fits beside the other whole: both must be shortened.
         {"centre and right meet", "\t" + rep("W", 20) + "\t" + w10 + "\n",
          wide("2", "\"" + rep("W", 20) + "\" and \"" + w10 +
-                       "\" run 280 units into each other: shorten one, or give each a row of "
-                       "its own")},
-        // Off the paper is named before running into another text.
+                       "\" run into each other (280 units): shorten both, or give each a row "
+                       "of its own")},
+        // Off the paper is named before running into another text. The row
+        // fits once twice the left and the x (1024) fit 576 units:
+        // (2 * 9 * 1933 + 1024) * 30 = 1074540 <= 1179648, 10 W's give
+        // 1190520; so 31 of the 40 come off.
         {"a left text off the paper and into the centre one", rep("W", 40) + "\tx\n",
          wide("1", "\"" + rep("W", 40) +
-                       "\" runs 557 units off the right edge of the paper: shorten it or split "
-                       "it over two rows")},
+                       "\" runs off the right edge of the paper (557 units): take 31 characters "
+                       "off its end, or split it over two rows")},
         // A wide character is one em: 20 * 2048 * 30 - 576 * 2048 = 49152,
-        // over 2048: 24 exactly, not rounded up to 25.
+        // over 2048: 24 exactly, not rounded up to 25; one character (61440)
+        // is enough.
         {"a width exactly on a unit", rep("\xE4\xB8\x80", 20) + "\n",
          wide("1", "\"" + rep("\xE4\xB8\x80", 20) +
-                       "\" runs 24 units off the right edge of the paper: shorten it or split "
-                       "it over two rows")},
+                       "\" runs off the right edge of the paper (24 units): take 1 character off "
+                       "its end, or split it over two rows")},
         // The quote: 40 characters, then "..." even for one more.
-        // 41 * 1933 * 30 - 576 * 2048 = 1197942, over 2048: 584.9
+        // 41 * 1933 * 30 - 576 * 2048 = 1197942, over 2048: 584.9; 20 fit
         {"one character past the quote", rep("W", 41) + "\n",
          wide("1", "\"" + rep("W", 40) +
-                       "\"... runs 585 units off the right edge of the paper: shorten it or "
-                       "split it over two rows")},
-        // 41 * 1139 * 30 - 576 * 2048 = 221262, over 2048: 108.04
+                       "\"... runs off the right edge of the paper (585 units): take 21 "
+                       "characters off its end, or split it over two rows")},
+        // 41 * 1139 * 30 - 576 * 2048 = 221322, over 2048: 108.07; 34 fit
+        // (34 * 34170 = 1161780)
         {"40 characters, not 40 bytes", rep("\xC3\xA9", 41) + "\n",
          wide("1", "\"" + rep("\xC3\xA9", 40) +
-                       "\"... runs 109 units off the right edge of the paper: shorten it or "
-                       "split it over two rows")},
+                       "\"... runs off the right edge of the paper (109 units): take 7 "
+                       "characters off its end, or split it over two rows")},
     });
 }
 
@@ -562,7 +614,7 @@ TEST(Slips, SpacesAndAFourthColumn)
 TEST(Slips, OrderWithinAReadAndReadNumbersWithALogo)
 {
     const std::string layout = "ok\n"
-                               "Receipt_ID  x\t\t&nbsp;\tD\n"
+                               "Receipt_ID  x\t\t&nbps;\tD\n"
                                "x  charge_value\t\tA\tB\n"
                                "\n" +
                                rep("W", 40) + "\n";
@@ -680,7 +732,8 @@ TEST(Options, StrictFailsARunWithWarnings)
     const std::vector<strict_case> cases = {
         {"no warning", "hello\n", {"r.svg", "l.txt"}, 0},
         {"a row warning", "Receipt_ID\n", {"r.svg", "l.txt"}, 6},
-        {"only a text fault", "4 &nbsp;EUR\n", {"r.svg", "l.txt"}, 6},
+        {"only a text fault", "4 &nbps;EUR\n", {"r.svg", "l.txt"}, 6},
+        {"HTML's name, written as its number", "4 &nbsp;EUR\n", {"r.svg", "l.txt"}, 0},
         {"only a row too wide", std::string(40, 'W') + "\n", {"r.svg", "l.txt"}, 6},
         {"only a run of spaces", "a  b\n", {"r.svg", "l.txt"}, 6},
         {"only a long line", std::string(998, ' ') + "x\n", {"r.svg", "l.txt"}, 6},

@@ -353,10 +353,11 @@ TEST(Messages, LongLineWarningsInBothPasses)
 TEST(Messages, RowWarningsSayWhereAndStrictFailsThem)
 {
     scratch d;
-    write_bytes(d / "l.txt", "ok\r\n4 &nbsp;EUR\r\nCaf\xC3\xA9\tNo.\treciept_id\r\n");
+    write_bytes(d / "l.txt", "ok\r\n4 &nbps;EUR\r\nCaf\xC3\xA9\tNo.\treciept_id\r\n");
     const std::string err =
         "Warn line 2 not valid XML!\n"
-        "l.txt:2:3: \"&nbsp;\" is not defined in a receipt: write \"&#160;\" instead\n"
+        "l.txt:2:3: \"&nbps;\" is not defined in a receipt, which will not load until the line "
+        "is mended: write the character itself, or \"&amp;nbps;\" to print it as it stands\n"
         "Warn line 3 not a field name!\n"
         "l.txt:3:10: \"reciept_id\" looks like the field name \"receipt_id\", but prints as it "
         "stands: write \"receipt_id\", spelled exactly so, alone in its column\n";

@@ -56,10 +56,11 @@ TEST(FaultAt, TheFirstFaultThatEscapingLeaves)
         std::size_t at;
     };
     const fault_case cases[] = {
-        {"R&D <b>", text_fault::not_xml, 4},        // the bare & is mended
-        {"a < b &nbsp;", text_fault::not_xml, 6},   // so is the bare <
-        {"x]]>y\x01", text_fault::not_xml, 5},      // and the ]]>
-        {"<!-- & -->", text_fault::not_xml, 0},     // markup from its <
+        {"R&D <b>", text_fault::not_xml, 4},               // the bare & is mended
+        {"a < b &nbps;", text_fault::not_xml, 6},          // so is the bare <
+        {"&nbsp;&nGt; &nbps;", text_fault::not_xml, 12},   // and HTML's names
+        {"x]]>y\x01", text_fault::not_xml, 5},             // and the ]]>
+        {"<!-- & -->", text_fault::not_xml, 0},            // markup from its <
         {"Caf\xC3\xA9 \xE9", text_fault::not_utf8, 6},
         {"fine & dandy", text_fault::not_xml, 12},   // none: the length
     };

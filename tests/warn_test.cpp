@@ -92,7 +92,7 @@ TEST(WarnXml, ValidTextDrawsNoWarning)
 TEST(WarnXml, EachKindOfBadTextIsWarnedWithItsReadNumber)
 {
     run_layout_cases({
-        {"a name the receipt does not declare", "\t\t4&nbsp;EUR", 1, R(1, 30, "4&nbsp;EUR"),
+        {"a name neither XML nor HTML knows", "\t\t4&nbps;EUR", 1, R(1, 30, "4&nbps;EUR"),
          "Warn line 1 not valid XML!\n"},
         {"a reference to a character XML does not allow", "&#0;\n&#xD800;\n&#x110000;\n", 4,
          L(1, 30, "&#0;") + L(2, 60, "&#xD800;") + L(3, 90, "&#x110000;") + "\n",
@@ -131,8 +131,8 @@ TEST(WarnXml, EachKindOfBadTextIsWarnedWithItsReadNumber)
 TEST(WarnXml, OnceForAReadWithSeveralBadFields)
 {
     run_layout_cases({
-        {"all three columns bad, the right one not UTF-8", "a&nbsp;b\tc <d\t\xE9\n", 2,
-         L(1, 30, "a&nbsp;b") + C(2, 30, "c <d") + R(3, 30, "\xE9") + "\n",
+        {"all three columns bad, the right one not UTF-8", "a&nbps;b\tc <d\t\xE9\n", 2,
+         L(1, 30, "a&nbps;b") + C(2, 30, "c <d") + R(3, 30, "\xE9") + "\n",
          "Warn line 1 not UTF-8!\n"},
         {"two columns that are no XML", "<b>\t\t&#1;\n", 2,
          L(1, 30, "<b>") + R(2, 30, "&#1;") + "\n", "Warn line 1 not valid XML!\n"},
@@ -149,8 +149,8 @@ TEST(WarnXml, OneBadFieldInAnyColumn)
     run_layout_cases({
         {"left only, plain text after it", "<b>\tx\ty\n", 2,
          L(1, 30, "<b>") + C(2, 30, "x") + R(3, 30, "y") + "\n", "Warn line 1 not valid XML!\n"},
-        {"left only, no centre, a field name on the right", "a &nbsp; b\t\treceipt_id", 1,
-         L(1, 30, "a &nbsp; b") + R(2, 30, "receipt_id", "tag"), "Warn line 1 not valid XML!\n"},
+        {"left only, no centre, a field name on the right", "a &nbps; b\t\treceipt_id", 1,
+         L(1, 30, "a &nbps; b") + R(2, 30, "receipt_id", "tag"), "Warn line 1 not valid XML!\n"},
         {"centre only", "x\t<b>\ty\n", 2, L(1, 30, "x") + C(2, 30, "<b>") + R(3, 30, "y") + "\n",
          "Warn line 1 not valid XML!\n"},
         {"centre only, valid UTF-8 and a reference around it", "Caf\xC3\xA9\t\xE9\t&amp;", 1,
@@ -222,7 +222,8 @@ TEST(Escape, BareAmpersandsAndLessThanSignsJustWork)
         {"&amp; stays", "&amp;", "&amp;", false},
         {"&#169; stays", "&#169;", "&#169;", false},
         {"&#xA9; stays", "&#xA9;", "&#xA9;", false},
-        {"&nbsp; stays, warned", "4&nbsp;EUR", "4&nbsp;EUR", true},
+        {"HTML's &nbsp; as its number", "4&nbsp;EUR", "4&#160;EUR", false},
+        {"a name HTML does not know stays, warned", "4&nbps;EUR", "4&nbps;EUR", true},
         {"< before a space", "a < b", "a &lt; b", false},
         {"< before a digit", "Tax <5 %", "Tax &lt;5 %", false},
         {"< before =", "x <= y", "x &lt;= y", false},

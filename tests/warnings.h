@@ -4,9 +4,11 @@
 // Every warning about a row's text ("not UTF-8", "not valid XML", "too
 // wide", "not a field name", "spaces print as one", "more than three
 // columns") is followed by a line that says where, beginning with the
-// layout's path and a colon. Tests of which warnings a run gives and in
-// what order compare first_lines(); the second lines' own tests compare
-// them whole.
+// layout's path and a colon; so is "too long" at the row of a read that cut
+// its line, and in the counting pass for a line of 998 bytes that is not
+// cut, but not where the counting pass names a read the writing pass will
+// name again. Tests of which warnings a run gives and in what order compare
+// first_lines(); the second lines' own tests compare them whole.
 
 #ifndef GEN_XML_TESTS_WARNINGS_H
 #define GEN_XML_TESTS_WARNINGS_H
@@ -33,7 +35,7 @@ inline bool is_row_warning(const std::string &line)
 
 // `err` without the second line after each row warning. A row warning
 // that is not followed by a line beginning with "LAYOUT:" keeps a mark in
-// its place, so that the comparison fails.
+// its place, so that the comparison fails; "too long" may stand alone.
 inline std::string first_lines(const std::string &err, const std::string &layout)
 {
     std::string kept;
@@ -44,6 +46,12 @@ inline std::string first_lines(const std::string &err, const std::string &layout
         const std::string line = err.substr(at, end - at);
         kept += line;
         at = end;
+        const bool long_line = line.size() > 10 && line.rfind("Warn line ", 0) == 0 &&
+                               line.find(" too long!") != std::string::npos;
+        if (long_line && err.compare(at, layout.size() + 1, layout + ":") == 0) {
+            end = err.find('\n', at);
+            at = end == std::string::npos ? err.size() : end + 1;
+        }
         if (!is_row_warning(line))
             continue;
         end = err.find('\n', at);

@@ -292,11 +292,24 @@ TEST(Escape, WhatCanNeverBeMarkupOrAReference)
         {"&&amp;", "&amp;&amp;"},
         {"a && b", "a &amp;&amp; b"},
         {"&a b;", "&amp;a b;"},
-        // References as a parser reads them stay, known or not.
+        // References as a parser reads them stay, known or not, but for
+        // HTML's names (numbers from Python's html.entities.html5): each is
+        // written as the decimal reference of its character, or of each of
+        // its two. XML's own five stay; a name HTML does not know stays.
         {"&amp;", "&amp;"},
         {"&#169;", "&#169;"},
         {"&#xA9;", "&#xA9;"},
-        {"&nbsp;", "&nbsp;"},
+        {"&nbsp;", "&#160;"},
+        {"4&nbsp;EUR &euro;", "4&#160;EUR &#8364;"},
+        {"Caf&eacute;", "Caf&#233;"},
+        {"&AMP;&Tab;&lt;", "&#38;&#9;&lt;"},
+        {"&nGt;", "&#8811;&#8402;"},
+        {"&NotNestedGreaterGreater;", "&#10914;&#824;"},
+        {"&CounterClockwiseContourIntegral;", "&#8755;"},
+        {"&nbps;", "&nbps;"},
+        {"&Nbsp;", "&Nbsp;"},
+        {"&nbsp", "&amp;nbsp"},
+        {"<!-- &nbsp; -->", "<!-- &nbsp; -->"},
         {"&#0;", "&#0;"},
         {"&a.b-c_d:1;", "&a.b-c_d:1;"},
         {"&_x;", "&_x;"},
@@ -407,6 +420,9 @@ const std::vector<std::string> atoms = {
     "&apos;",
     "&amp",
     "&nbsp;",
+    "&nGt;",
+    "&AMP;",
+    "&nbps;",
     "&#0;",
     "&#9;",
     "&#65;",
