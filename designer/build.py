@@ -11,6 +11,7 @@ only these scripts run and nothing load from the network. Needs em++
 """
 
 import base64
+import gzip
 import hashlib
 import json
 import os
@@ -53,10 +54,13 @@ def compile_engine(work):
     with open(out, encoding="utf-8") as f:
         js = f.read()
     with open(os.path.join(work, "engine.wasm"), "rb") as f:
-        wasm = base64.b64encode(f.read()).decode()
+        # gzip halves the module (its width and name tables most of all);
+        # the page unpacks it with the browser's own DecompressionStream.
+        # No time stamp in the header, so that a build is the same bytes.
+        wasm = base64.b64encode(gzip.compress(f.read(), 9, mtime=0)).decode()
     # The module's bytes travel with the script and are handed to the engine
     # as wasmBinary: nothing is fetched, not even a data: URL.
-    return js + "\nvar GEN_XML_WASM = \"" + wasm + "\";\n"
+    return js + "\nvar GEN_XML_WASM_GZIP = \"" + wasm + "\";\n"
 
 
 def read(name):

@@ -26,7 +26,11 @@ class Designer(DesignerPage, unittest.TestCase):
             ("shop with BMP logo", read_bytes(SHOP), LOGO_BMP),
             ("shop, no logo", read_bytes(SHOP), None),
             ("escaping", b"Fish & Chips\t<b>\t5 < 6\n&#160;&amp;&lt;\t\t&#x20AC; 3\n", None),
-            ("not valid XML", b"Price\t\t&nbsp;3\n", LOGO_BMP),
+            ("a name HTML does not know", b"Price\t\t&nbps;3\n", LOGO_BMP),
+            ("HTML's names, written as numbers", b"Caf&eacute;\t\t&euro;&nbsp;3\n&nGt;\n", None),
+            ("markup not closed", b"Price <b>big\t\t3\n", None),
+            ("field names in a URL and misspelt", b"www.example.com/receipt_id\nReciept: reciept_id\n", None),
+            ("lines of 997 to 1,000 bytes", b"".join(b"y" * n + b"\n" for n in (997, 998, 999, 1000)), None),
             ("too wide", b"Cappuccino grande with oat milk and extra foam\nEspresso macchiato doppio\t\tCroissant aux amandes\nOK\t\t1.00\n", None),
             ("UTF-16 file", "\ufeffCaf\u00e9\t\t2.40\r\nTee\t\t1.90\r\n".encode("utf-16-le"), None),
             ("Windows-1252 file", b"Caf\xe9\t\t2.40\r\nCr\xe8me br\xfbl\xe9e\t\t3.10\r\n", None),
@@ -310,6 +314,11 @@ class Designer(DesignerPage, unittest.TestCase):
         self.assertEqual(self.network_requests(), [])
         problems = [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
         self.assertEqual(problems, [])
+
+    def test_page_is_small(self):
+        """Page, script and engine in one file, with no font carried: under
+        300 KB (the engine's module travels gzipped)."""
+        self.assertLess(os.path.getsize(PAGE), 300 * 1024)
 
     def test_zz_screenshot_for_the_readme(self):
         """The picture in the README: the example layout and logo, one row too

@@ -41,13 +41,19 @@
 
 /* ------------------------------------------------------------ the engine */
 
+// The engine's WebAssembly module, carried in the page gzipped (build.py).
+async function engineModule() {
+    const packed = Uint8Array.from(atob(GEN_XML_WASM_GZIP), (c) => c.charCodeAt(0));
+    const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
 // Start the engine once; it stays alive between runs (the tool sets up its
 // state at the start of every run).
-function startEngine() {
+async function startEngine() {
     const lines = [];
-    const wasm = Uint8Array.from(atob(GEN_XML_WASM), (c) => c.charCodeAt(0));
     return GenXmlEngine({
-        wasmBinary: wasm,
+        wasmBinary: await engineModule(),
         thisProgram: 'gen_xml',
         noInitialRun: true,
         print: (text) => lines.push({stream: 'stdout', text}),
