@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 #include "field_text.h"
 #include "run_tool.h"
+#include "shell_command.h"
 #include "text_bytes.h"
 
 namespace {
@@ -25,28 +24,6 @@ const std::string font_file = "/usr/share/fonts/truetype/liberation2/LiberationS
 bool have_font()
 {
     return file_exists(font_file);
-}
-
-bool have_command(const std::string &name)
-{
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// What a shell command writes to standard output; *status is its exit status.
-std::string command_output(const std::string &cmd, int *status)
-{
-    std::string out;
-    std::FILE *p = popen(cmd.c_str(), "r");
-    if (p == nullptr) {
-        *status = -1;
-        return out;
-    }
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-        out.append(buf, n);
-    const int rc = pclose(p);
-    *status = rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
 }
 
 /* ------------------------------------------------ the text as it is drawn */

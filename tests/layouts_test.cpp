@@ -22,10 +22,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "run_tool.h"
+#include "shell_command.h"
 #include "warnings.h"
 
 namespace {
@@ -167,31 +167,6 @@ TEST(ShopLayouts, EachDrawsExactlyTheWarningsItsRowsDeserve)
 
 /* --------------------------------------------------------------- xmllint */
 
-// A word for the shell, in single quotes.
-std::string quote(const std::string &s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Standard output and standard error together, and the exit status (-1 when
-// the command did not exit normally).
-int run_command(const std::string &cmd, std::string &output)
-{
-    output.clear();
-    std::FILE *p = popen((cmd + " 2>&1").c_str(), "r");
-    if (p == nullptr)
-        return -1;
-    char buf[4096];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, p)) > 0)
-        output.append(buf, got);
-    const int w = pclose(p);
-    return w != -1 && WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-}
-
 // The receipt of every layout without text that is not UTF-8 or not XML is
 // a document xmllint reads, with a field element for each column that is
 // exactly a field name and for no other (not for the misspelt ones).
@@ -208,12 +183,12 @@ TEST(ShopLayouts, ReceiptsWithoutBadTextParseWithTheirFields)
         write_file(d / "l.txt", read_file(layouts_dir + s.file));
         const tool_result r = run_tool({"r.svg", "l.txt"}, d.path);
         ASSERT_EQ(r.status, 0);
-        const std::string receipt = quote(d / "r.svg");
+        const std::string receipt = shell_word(d / "r.svg");
         std::string output;
         EXPECT_EQ(run_command("xmllint --noout " + receipt, output), 0);
         EXPECT_EQ(output, "");
         const std::string query = "count(//*[starts-with(@id, 'tag')])";
-        EXPECT_EQ(run_command("xmllint --xpath " + quote(query) + " " + receipt, output), 0);
+        EXPECT_EQ(run_command("xmllint --xpath " + shell_word(query) + " " + receipt, output), 0);
         EXPECT_EQ(output, std::to_string(s.fields) + "\n");
         ++linted;
     }

@@ -19,10 +19,10 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "run_tool.h"
+#include "shell_command.h"
 #include "warnings.h"
 
 namespace {
@@ -33,31 +33,6 @@ std::string rep(const std::string &s, int n)
     for (int i = 0; i < n; ++i)
         out += s;
     return out;
-}
-
-// A word for the shell, in single quotes.
-std::string shell_word(const std::string &s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Standard output and standard error of a shell command, and its exit status
-// (-1 when it did not exit normally).
-int run_command(const std::string &cmd, std::string &output)
-{
-    output.clear();
-    std::FILE *p = popen((cmd + " 2>&1").c_str(), "r");
-    if (p == nullptr)
-        return -1;
-    char buf[4096];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, p)) > 0)
-        output.append(buf, got);
-    const int w = pclose(p);
-    return w != -1 && WIFEXITED(w) ? WEXITSTATUS(w) : -1;
 }
 
 bool have_xmllint()

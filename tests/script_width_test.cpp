@@ -17,10 +17,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 #include "field_text.h"
 #include "run_tool.h"
+#include "shell_command.h"
 
 namespace {
 
@@ -166,28 +165,6 @@ const std::vector<script_phrases> &table()
          {"ጠቅላላ", "የደረሰኝ ቁጥር", "እናመሰግናለን", "ቀን", "የሚከፈል መጠን", "ጥሬ ገንዘብ"}},
     };
     return t;
-}
-
-bool have_command(const std::string &name)
-{
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// What a shell command writes to standard output; *status is its exit status.
-std::string command_output(const std::string &cmd, int *status)
-{
-    std::string out;
-    std::FILE *p = popen(cmd.c_str(), "r");
-    if (p == nullptr) {
-        *status = -1;
-        return out;
-    }
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-        out.append(buf, n);
-    const int rc = pclose(p);
-    *status = rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
 }
 
 struct shaped_line {
