@@ -1,5 +1,6 @@
-// font_widths.h - how wide the receipt's characters print, in font units
-// (2048 per em), taken from these fonts:
+// font_widths.h - written by tools/font_widths.py; do not edit.
+// How wide the receipt's characters print, in font units (2048 per em),
+// taken from these fonts:
 //   Liberation Sans, Version 2.1.5 (Arial's advance widths): every block it has
 //   Noto Sans Arabic, Version 2.005: Arabic
 //   Noto Sans Thai, Version 2.000: Thai
@@ -20,7 +21,6 @@
 //   Noto Sans Ethiopic, Version 2.000: Ethiopic
 // with the joining types of ArabicShaping-15.0.0.txt and the marks of
 // Unicode 14.0.0.
-// Written by tools/font_widths.py; do not edit.
 //
 // width_page[c >> 7] is, for a code point c of the Basic Multilingual
 // Plane, where its page of 128 widths starts in font_advance (in pages),

@@ -314,14 +314,14 @@ def write(lib, fonts, shaping_version, pages, page_at, advance, join_first, join
           lam_alef, cluster_rows, lead_trail, pairs):
     out = []
     w = out.append
-    w("// font_widths.h - how wide the receipt's characters print, in font units")
-    w("// (2048 per em), taken from these fonts:")
+    w("// font_widths.h - written by tools/font_widths.py; do not edit.")
+    w("// How wide the receipt's characters print, in font units (2048 per em),")
+    w("// taken from these fonts:")
     w(f"//   {lib.family}, {lib.version} (Arial's advance widths): every block it has")
     for font, script in fonts:
         w(f"//   {font.family}, {font.version}: {script}")
     w(f"// with the joining types of {shaping_version} and the marks of")
     w(f"// Unicode {unicodedata.unidata_version}.")
-    w("// Written by tools/font_widths.py; do not edit.")
     w("//")
     w("// width_page[c >> 7] is, for a code point c of the Basic Multilingual")
     w("// Plane, where its page of 128 widths starts in font_advance (in pages),")
