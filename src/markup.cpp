@@ -107,7 +107,9 @@ static bool chars_allowed(std::string_view s, std::size_t from, std::size_t to, 
     return true;
 }
 
-bool markup_well_formed(const char *text, std::size_t n)
+// The check of markup_well_formed(), and with chars false of
+// markup_nested(), which leaves the characters to the text checks.
+static bool markup_checked(const char *text, std::size_t n, bool chars)
 {
     constexpr std::size_t none = std::string_view::npos;
     const std::string_view s(text, n);
@@ -117,7 +119,7 @@ bool markup_well_formed(const char *text, std::size_t n)
     std::size_t checked = 0;   // the characters before are checked
     for (std::size_t i = s.find('<'); i != none; i = s.find('<', i + 1)) {
         const std::string_view rest = piece(s, i);
-        if (!chars_allowed(s, checked, i, true))
+        if (chars && !chars_allowed(s, checked, i, true))
             return false;
         std::size_t end;
         bool refs = true;
@@ -156,10 +158,20 @@ bool markup_well_formed(const char *text, std::size_t n)
             if (!empty)
                 open[depth++] = piece(rest, 1, name_end - 1);
         }
-        if (!chars_allowed(s, i, i + end + 1, refs))
+        if (chars && !chars_allowed(s, i, i + end + 1, refs))
             return false;
         i += end;
         checked = i + 1;
     }
-    return depth == 0 && chars_allowed(s, checked, n, true);
+    return depth == 0 && (!chars || chars_allowed(s, checked, n, true));
+}
+
+bool markup_well_formed(const char *text, std::size_t n)
+{
+    return markup_checked(text, n, true);
+}
+
+bool markup_nested(const char *text, std::size_t n)
+{
+    return markup_checked(text, n, false);
 }

@@ -2,6 +2,8 @@
 
 #include "receipt.h"
 
+#include "emphasis.h"
+
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -206,8 +208,9 @@ static inline char *put_piece(char *p, const cut_template &t, int from, int to)
 
 // The most that one text element takes: its template and two numbers, with
 // room to spare, and a full layout read, escaped (every byte of it may
-// become the five of "&amp;").
-constexpr std::size_t max_element = 256 + 5 * line_buffer_size;
+// become the five of "&amp;") or with HTML's emphasis written as tspans.
+constexpr std::size_t max_text = std::max<std::size_t>(5, emphasis_growth) * line_buffer_size;
+constexpr std::size_t max_element = 256 + max_text;
 static_assert(sizeof(receipt_out{}.buf) >= column_count * max_element);
 
 // Take over `stream`: the stream's own buffering is turned off, since the
@@ -293,7 +296,8 @@ void write_prologue(receipt_out *out, long long height)
 // and the width. A run of spaces prints as one space (a split field has
 // none at its ends, and the look back never goes before its first byte). Text that is not all plain is written again, over the copy,
 // with what can never be markup or a reference escaped (escape_text); it
-// may hold references and markup of its own, which stay. What went in is
+// may hold references and markup of its own, which stay, but for HTML's
+// emphasis, written as SVG's (emphasis_rewrite). What went in is
 // noted in w's column `col`.
 static inline char *put_element(char *p, int col, const char *text, std::size_t n,
                                 const decimal *id, const decimal *y, row_text *w)
@@ -321,8 +325,10 @@ static inline char *put_element(char *p, int col, const char *text, std::size_t 
                 ++doubled;
         }
         width = width >= not_plain_mark ? -1 : width - doubled * plain_advance[' '];
-        if (width < 0)
+        if (width < 0) {
             n = escape_text(text, n, p);
+            n = emphasis_rewrite(p, n, max_text);
+        }
     }
     w->text[col] = p;
     w->len[col] = n;

@@ -25,7 +25,9 @@
 //   write_row() writes the elements of a split row, one per field of
 //   non-zero length, left to right, numbering them from *element_number on
 //   and advancing it past them. A field's text is written with what can
-//   never be markup or a reference escaped (escape_text in field_text.h);
+//   never be markup or a reference escaped (escape_text in field_text.h)
+//   and HTML's bold, italic, underline and line-through as SVG's tspans
+//   (emphasis_rewrite in emphasis.h);
 //   whether it is one of the field names is decided on the text as read.
 //   Element numbers, baselines and heights are numbers from 0 up. Unless
 //   `written` is null, it tells what went into each column's element (see

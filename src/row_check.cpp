@@ -4,6 +4,8 @@
 
 #include "row_check.h"
 
+#include "emphasis.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -136,10 +138,11 @@ bool row_fits_exactly(const row_text *w)
 // writer writes it and measured as the check measures.
 static bool fits_with(const row_text *w, int col, const char *s, std::size_t keep)
 {
-    char piece[5 * line_buffer_size];
+    constexpr std::size_t room = std::max<std::size_t>(5, emphasis_growth) * line_buffer_size;
+    char piece[room];
     row_text t = *w;
     t.text[col] = keep != 0 ? piece : nullptr;
-    t.len[col] = keep != 0 ? escape_text(s, keep, piece) : 0;
+    t.len[col] = keep != 0 ? emphasis_rewrite(piece, escape_text(s, keep, piece), room) : 0;
     t.width[col] = -1;
     return row_fits_exactly(&t);
 }
@@ -156,19 +159,33 @@ static std::size_t without_last(const char *s, std::size_t n, long long k)
     return n;
 }
 
+// Whether the row fits once k printed characters are taken off the end of
+// column `col`'s text with emphasis (n bytes at s), its tags kept.
+static bool fits_without_printed(const row_text *w, int col, const char *s, std::size_t n,
+                                 long long k)
+{
+    char cut[line_buffer_size];
+    return fits_with(w, col, cut, printed_cut(s, n, k, cut));
+}
+
 long long chars_to_fit(const layout_row *row, const row_text *w, int col)
 {
     const char *s = row->field[col];
     const std::size_t n = row->len[col];
     utf8_tally all{0, 0};
     utf8_count(s, n, &all);
+    // Markup takes no room, and its tags are no characters to take off.
+    const bool marked = std::memchr(s, '<', n) != nullptr;
+    if (marked)
+        all.chars = printed_count(s, n);
     // The fewest from 1 to all - 1 after which the row fits: taking more
     // never makes a text wider, so a binary search finds it.
     long long lo = 1;
     long long hi = all.chars;   // "all of them": no fewer will do
     while (lo < hi) {
         const long long mid = lo + (hi - lo) / 2;
-        if (fits_with(w, col, s, without_last(s, n, mid)))
+        if (marked ? fits_without_printed(w, col, s, n, mid)
+                   : fits_with(w, col, s, without_last(s, n, mid)))
             hi = mid;
         else
             lo = mid + 1;
@@ -182,7 +199,7 @@ text_fault row_fault_closely(const row_text *w)
     for (int col = 0; col < column_count; ++col) {
         if (w->text[col] == nullptr || w->width[col] >= 0)
             continue;   // no element, or nothing but plain bytes
-        const text_fault f = text_check(w->text[col], w->len[col]);
+        const text_fault f = printed_check(w->text[col], w->len[col]);
         if (f > worst)
             worst = f;
     }

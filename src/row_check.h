@@ -165,6 +165,11 @@ slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at
 // reference XML does not allow. In markup.cpp.
 bool markup_well_formed(const char *s, std::size_t n);
 
+// Whether the tags of a column's text are nested as markup_well_formed()
+// wants them (also in a comment, CDATA section or processing instruction),
+// whatever its characters. In markup.cpp.
+bool markup_nested(const char *s, std::size_t n);
+
 /* --------------------------------------------------------------- warnings */
 
 int warn_row(std::FILE *err, long long read_number, const layout_place *p, const layout_row *row,

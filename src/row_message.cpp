@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "emphasis.h"
 #include "quote.h"
 #include "row_check.h"
 
@@ -162,6 +163,9 @@ static void explain_not_xml(std::FILE *err, const layout_place *p, const layout_
         bool loads = w != nullptr;
         for (int c = 0; loads && c < column_count; ++c)
             loads = w->text[c] == nullptr || markup_well_formed(w->text[c], w->len[c]);
+        // An element with text in it: what prints of that text.
+        if (loads && explain_element(err, s, rest))
+            return;
         std::fprintf(err, loads ? why_markup : why_markup_broken, quote(&q, s, len),
                      quote(&fix, escaped, 4 + tail));
     } else {
@@ -182,7 +186,9 @@ static void explain_fault(std::FILE *err, const layout_place *p, const layout_ro
         if (row->len[col] == 0)
             continue;
         text_char ch;
-        const std::size_t k = fault_at(row->field[col], row->len[col], fault, &ch);
+        const bool nested =
+            w != nullptr && w->text[col] != nullptr && markup_nested(w->text[col], w->len[col]);
+        const std::size_t k = printed_fault_at(row->field[col], row->len[col], nested, fault, &ch);
         if (k == row->len[col])
             continue;
         if (fault == text_fault::not_utf8)

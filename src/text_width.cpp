@@ -7,9 +7,78 @@
 #include <algorithm>
 #include <iterator>
 
+#include "emphasis.h"
 #include "field_text.h"
 #include "font_widths.h"
+#include "font_widths_bold.h"
+#include "font_widths_italic.h"
 #include "layout.h"
+
+/* ----------------------------------------------------------------- faces */
+
+// The tables of one face: the upright widths of its weight, and for an
+// italic face the characters whose italic widths differ from them.
+struct face_tables {
+    const unsigned short *page;
+    const unsigned short *advance;
+    const char *join;
+    const arabic_form *forms;
+    std::size_t forms_count;
+    const lam_alef_ligature *lam_alef;
+    std::size_t lam_alef_count;
+    const cluster_script *scripts;
+    std::size_t scripts_count;
+    char32_t clusters_first, clusters_last;   // the code points the scripts take
+    const short *lead, *trail;
+    const cluster_pair *pairs;
+    std::size_t pairs_count;
+    const italic_width *italic;   // sorted by code; null for an upright face
+    std::size_t italic_count;
+};
+
+template <std::size_t N>
+static constexpr char32_t first_of(const cluster_script (&s)[N])
+{
+    char32_t c = s[0].first;
+    for (const cluster_script &x : s)
+        c = std::min(c, x.first);
+    return c;
+}
+
+template <std::size_t N>
+static constexpr char32_t last_of(const cluster_script (&s)[N])
+{
+    char32_t c = s[0].last;
+    for (const cluster_script &x : s)
+        c = std::max(c, x.last);
+    return c;
+}
+
+#define GEN_XML_FACE(sfx, italic_list, italic_n)                                                   \
+    face_tables                                                                                    \
+    {                                                                                              \
+        width_page##sfx, font_advance##sfx, arabic_join##sfx, arabic_forms##sfx,                   \
+            std::size(arabic_forms##sfx), lam_alef##sfx, std::size(lam_alef##sfx),                 \
+            cluster_scripts##sfx, std::size(cluster_scripts##sfx), first_of(cluster_scripts##sfx), \
+            last_of(cluster_scripts##sfx), cluster_lead##sfx, cluster_trail##sfx,                  \
+            cluster_pairs##sfx, std::size(cluster_pairs##sfx), italic_list, italic_n               \
+    }
+
+static_assert(arabic_first == arabic_first_bold, "both weights' Arabic tables start alike");
+
+// Regular, italic, bold and bold italic, as text_face() numbers them.
+static constexpr face_tables faces[] = {
+    GEN_XML_FACE(, nullptr, 0),
+    GEN_XML_FACE(, italic_widths, std::size(italic_widths)),
+    GEN_XML_FACE(_bold, nullptr, 0),
+    GEN_XML_FACE(_bold, italic_widths_bold, std::size(italic_widths_bold)),
+};
+#undef GEN_XML_FACE
+
+static constexpr const face_tables *text_face(text_style style)
+{
+    return &faces[(style.bold ? 2 : 0) + (style.italic ? 1 : 0)];
+}
 
 /* --------------------------------------------------- one character alone */
 
@@ -45,23 +114,30 @@ static constexpr bool is_halfwidth(char32_t c)
     return in(c, 0xFF61, 0xFFDC) || in(c, 0xFFE8, 0xFFEE);
 }
 
-// The width a font gives c, or font_lacks.
-static constexpr unsigned short font_width(char32_t c)
+// The width face f gives c, or font_lacks.
+static constexpr unsigned short font_width(const face_tables *f, char32_t c)
 {
     if (c > 0xFFFF)
         return font_lacks;
-    const unsigned short page = width_page[c >> width_page_bits];
+    if (f->italic != nullptr) {
+        const italic_width *end = f->italic + f->italic_count;
+        const italic_width *i = std::lower_bound(
+            f->italic, end, c, [](const italic_width &x, char32_t v) { return x.code < v; });
+        if (i != end && i->code == c)
+            return i->advance;
+    }
+    const unsigned short page = f->page[c >> width_page_bits];
     if (page == width_page_none)
         return font_lacks;
     constexpr char32_t page_mask = (1u << width_page_bits) - 1;
-    return font_advance[(static_cast<std::size_t>(page) << width_page_bits) + (c & page_mask)];
+    return f->advance[(static_cast<std::size_t>(page) << width_page_bits) + (c & page_mask)];
 }
 
-static constexpr int width_of(char32_t c)
+static constexpr int width_of(const face_tables *f, char32_t c)
 {
     if (is_zero_width(c))
         return 0;
-    const unsigned short w = font_width(c);
+    const unsigned short w = font_width(f, c);
     if (w != font_lacks)
         return w;
     if (is_wide(c))
@@ -71,9 +147,9 @@ static constexpr int width_of(char32_t c)
     return font_em;   // any other character
 }
 
-int char_width(char32_t c)
+int char_width(char32_t c, text_style style)
 {
-    return width_of(c);
+    return width_of(text_face(style), c);
 }
 
 // Plain bytes: printable ASCII and DEL, but '&' (a reference), '<'
@@ -85,7 +161,7 @@ static constexpr std::array<unsigned, 256> plain_widths()
     std::array<unsigned, 256> t{};
     for (int c = 0; c < 256; ++c)
         t[c] = c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != ']' && c != '_'
-                   ? static_cast<unsigned>(width_of(static_cast<char32_t>(c)))
+                   ? static_cast<unsigned>(width_of(faces, static_cast<char32_t>(c)))
                    : not_plain_mark;
     return t;
 }
@@ -106,10 +182,10 @@ constexpr char32_t zero_width_joiner = 0x200D, zero_width_non_joiner = 0x200C, l
 // The joining type of c, whose width alone is w: the table's for the Arabic
 // blocks; the zero-width joiner causes joining; other characters that take
 // no room (marks, format characters) are transparent; the rest join none.
-static char joining_type(char32_t c, int w)
+static char joining_type(const face_tables *f, char32_t c, int w)
 {
-    if (c >= arabic_first && c - arabic_first < std::size(arabic_forms))
-        return arabic_join[c - arabic_first];
+    if (c >= arabic_first && c - arabic_first < f->forms_count)
+        return f->join[c - arabic_first];
     if (c == zero_width_joiner)
         return join_causing;
     return w == 0 && c != zero_width_non_joiner ? transparent : non_joining;
@@ -127,62 +203,51 @@ static bool joins_previous(char t)
 
 // The width of Arabic letter c (right- or dual-joining) in the form its
 // neighbours give it.
-static int form_width(char32_t c, bool after, bool before)
+static int form_width(const face_tables *t, char32_t c, bool after, bool before)
 {
-    const arabic_form &f = arabic_forms[c - arabic_first];
+    const arabic_form &f = t->forms[c - arabic_first];
     if (after && before)
         return f.medial_form;
     if (after)
         return f.final_form;
     if (before)
         return f.initial_form;
-    return width_of(c);
+    return width_of(t, c);
 }
 
-static const lam_alef_ligature *lam_alef_with(char32_t alef)
+static const lam_alef_ligature *lam_alef_with(const face_tables *f, char32_t alef)
 {
-    for (const lam_alef_ligature &l : lam_alef)
-        if (l.alef == alef)
-            return &l;
+    for (std::size_t i = 0; i < f->lam_alef_count; ++i)
+        if (f->lam_alef[i].alef == alef)
+            return &f->lam_alef[i];
     return nullptr;
 }
 
 /* -------------------------------------------------------------- clusters */
 
-// The code points the scripts with conjuncts take, first to last.
-static constexpr char32_t clusters_first =
-    std::min_element(
-        std::begin(cluster_scripts), std::end(cluster_scripts),
-        [](const cluster_script &a, const cluster_script &b) { return a.first < b.first; })
-        ->first;
-static constexpr char32_t clusters_last =
-    std::max_element(
-        std::begin(cluster_scripts), std::end(cluster_scripts),
-        [](const cluster_script &a, const cluster_script &b) { return a.last < b.last; })
-        ->last;
-
 // The script whose consonant c is, or null; its index in cluster_lead.
-static const cluster_script *consonant_of(char32_t c, int *k)
+static const cluster_script *consonant_of(const face_tables *f, char32_t c, int *k)
 {
-    if (c < clusters_first || c > clusters_last)
+    if (c < f->clusters_first || c > f->clusters_last)
         return nullptr;
-    for (const cluster_script &s : cluster_scripts)
+    for (std::size_t i = 0; i < f->scripts_count; ++i) {
+        const cluster_script &s = f->scripts[i];
         if (in(c, s.first, s.last)) {
             *k = s.at + static_cast<int>(c - s.first);
-            return cluster_lead[*k] == cluster_not_consonant ? nullptr : &s;
+            return f->lead[*k] == cluster_not_consonant ? nullptr : &s;
         }
+    }
     return nullptr;
 }
 
 // How far a shaper draws the pair (first, second) from the sum of its
 // parts, where that is listed.
-static int pair_change(char32_t first, char32_t second)
+static int pair_change(const face_tables *f, char32_t first, char32_t second)
 {
-    const auto *end = std::end(cluster_pairs);
-    const auto *p =
-        std::lower_bound(std::begin(cluster_pairs), end, 0, [&](const cluster_pair &q, int) {
-            return q.first != first ? q.first < first : q.second < second;
-        });
+    const cluster_pair *end = f->pairs + f->pairs_count;
+    const cluster_pair *p = std::lower_bound(f->pairs, end, 0, [&](const cluster_pair &q, int) {
+        return q.first != first ? q.first < first : q.second < second;
+    });
     return p != end && p->first == first && p->second == second ? p->change : 0;
 }
 
@@ -193,6 +258,7 @@ static int pair_change(char32_t first, char32_t second)
 // a consonant remembers whether a virama followed it, so that the next
 // consonant makes a conjunct with it.
 struct shaping {
+    const face_tables *face;   // the face the next character is drawn in
     long long width;
     char32_t base;        // the last character that takes room, for a mark to compose with
     char32_t held;        // an Arabic letter whose form waits, or 0
@@ -207,14 +273,14 @@ struct shaping {
 static void release(shaping *s, bool before)
 {
     if (s->held != 0)
-        s->width += form_width(s->held, s->held_after, before);
+        s->width += form_width(s->face, s->held, s->held_after, before);
     s->held = 0;
 }
 
 static void conjuncts(shaping *s, char32_t c, int w)
 {
     int k = 0;
-    const cluster_script *script = consonant_of(c, &k);
+    const cluster_script *script = consonant_of(s->face, c, &k);
     if (s->consonant != 0 && s->virama == 0 && c == s->script->virama) {
         s->virama = 1;
         return;
@@ -228,8 +294,8 @@ static void conjuncts(shaping *s, char32_t c, int w)
         // needs none for a conjunct, and so for no ligature.
         const bool joiner = s->script != nullptr && s->script->joiner;
         if (s->consonant != 0 && s->virama > (joiner ? 1 : 0) && script == s->script)
-            s->width += cluster_lead[s->consonant_k] + cluster_trail[k] +
-                        (s->virama == 2 && !joiner ? 0 : pair_change(s->consonant, c));
+            s->width += s->face->lead[s->consonant_k] + s->face->trail[k] +
+                        (s->virama == 2 && !joiner ? 0 : pair_change(s->face, s->consonant, c));
         s->consonant = c;
         s->consonant_k = k;
         s->script = script;
@@ -238,7 +304,7 @@ static void conjuncts(shaping *s, char32_t c, int w)
     }
     if (s->consonant != 0 && s->virama == 0) {
         if (c >> 7 == s->consonant >> 7)   // a vowel sign of its block
-            s->width += pair_change(s->consonant, c);
+            s->width += pair_change(s->face, s->consonant, c);
         if (w == 0)
             return;   // a mark on the consonant: a virama may still follow
     }
@@ -247,12 +313,12 @@ static void conjuncts(shaping *s, char32_t c, int w)
 
 static void add(shaping *s, char32_t c)
 {
-    const int w = width_of(c);
-    const char t = joining_type(c, w);
+    const int w = width_of(s->face, c);
+    const char t = joining_type(s->face, c, w);
     if (t != transparent) {
         const bool joined = joins_next(s->last_type) && joins_previous(t);
         if (s->held == lam && joined) {
-            if (const lam_alef_ligature *l = lam_alef_with(c)) {
+            if (const lam_alef_ligature *l = lam_alef_with(s->face, c)) {
                 s->width += s->held_after ? l->final_form : l->isolated;
                 s->held = 0;
                 s->last_type = right_joining;
@@ -272,7 +338,7 @@ static void add(shaping *s, char32_t c)
     s->width += w;
     if (in(c, 0x0300, 0x036F)) {
         // a combining mark: the letter it composes with may be wider
-        const int change = pair_change(s->base, c);
+        const int change = pair_change(s->face, s->base, c);
         s->width += change;
         if (change != 0)
             s->base = 0;
@@ -288,13 +354,51 @@ static bool is_white(char32_t c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The faces a text's tspans of emphasis draw it in, nested as they are.
+struct face_stack {
+    text_style style[64];
+    int depth;    // the styles kept
+    int beyond;   // tspans open past the deepest kept
+};
+
+// Take the emphasis tag t: the face of what follows, in s.
+static void take_tag(face_stack *f, const svg_tag &t, shaping *s)
+{
+    text_style now = f->style[f->depth];
+    if (t.end) {
+        if (f->beyond > 0)
+            --f->beyond;
+        else if (f->depth > 0)
+            now = f->style[--f->depth];
+    } else if (f->depth + 1 < static_cast<int>(std::size(f->style))) {
+        if (t.bold >= 0)
+            now.bold = t.bold == 1;
+        if (t.italic >= 0)
+            now.italic = t.italic == 1;
+        f->style[++f->depth] = now;
+    } else {
+        ++f->beyond;
+    }
+    s->face = text_face(now);
+    s->consonant = 0;   // no conjunct across faces
+}
+
 long long text_width(const char *text, std::size_t n)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(text);
-    shaping sh{0, 0, 0, false, non_joining, 0, 0, nullptr, 0};
+    shaping sh{faces, 0, 0, 0, false, non_joining, 0, 0, nullptr, 0};
+    face_stack faced{};
     bool space = false;   // a run of white space waits to be drawn
     bool any = false;     // something was drawn before it
     for (std::size_t i = 0; i < n;) {
+        if (s[i] == '<') {   // markup takes no room; emphasis changes the face
+            const svg_tag t = svg_emphasis(text + i, n - i);
+            if (t.len != 0) {
+                take_tag(&faced, t, &sh);
+                i += t.len;
+                continue;
+            }
+        }
         const text_char ch = next_char(s + i, n - i);
         i += static_cast<std::size_t>(ch.len);
         if (is_white(ch.code)) {

@@ -10,7 +10,8 @@
 //
 // Contract
 //
-//   char_width(c) is the advance width of code point c standing alone, in
+//   char_width(c, style) is the advance width of code point c standing
+//   alone, in the face of `style` (regular by default), in
 //   font units (2048 per em): the font's own width where a font has c; 0
 //   for marks drawn on their base (Unicode categories Mn and Me), format
 //   characters (the soft hyphen, the zero-width joiners and spaces, the
@@ -34,7 +35,12 @@
 //       forms take, and a consonant with its vowel sign what the pair does
 //       where that strays from the sum.
 //   Text in the other direction is measured the same way: its width does
-//   not depend on the direction. Meant for text that is XML text; a
+//   not depend on the direction. Markup takes no room; SVG's tspans of
+//   emphasis (emphasis.h) draw what they hold bold in the bold faces'
+//   widths (Liberation Sans Bold, the Noto Sans faces' Bold), italic in
+//   the italic faces' (Liberation Sans Italic and Bold Italic; the other
+//   fonts have no italic face and print slanted at their own widths);
+//   underline and line-through change no width. Meant for text that is XML text; a
 //   character with a fault counts as the byte it is.
 //
 //   plain_advance[b] is, for a byte b that is XML text wherever it stands
@@ -53,7 +59,13 @@
 
 constexpr int font_em = 2048;   // font units per em
 
-int char_width(char32_t c);
+// How a run of text is drawn: bold (a weight of 600 and up) and italic
+// print in faces of their own widths.
+struct text_style {
+    bool bold, italic;
+};
+
+int char_width(char32_t c, text_style style = {false, false});
 long long text_width(const char *s, std::size_t n);
 
 constexpr long long not_plain_mark = 1 << 22;

@@ -9,6 +9,11 @@ Noto Sans face of each script, the font the designer draws them in. Run it
 on the installed fonts and check the result in:
 
     tools/font_widths.py > src/font_widths.h
+    tools/font_widths.py Bold > src/font_widths_bold.h
+
+The second line measures the bold faces (Liberation Sans Bold, Noto Sans
+<Script> Bold) for bold text, in tables named with "_bold" that share the
+first file's types.
 
 Inputs (Debian packages): fonts-liberation2, fonts-noto-core, unicode-data
 (ArabicShaping.txt, for the joining types), libharfbuzz-bin (hb-shape, for
@@ -28,7 +33,9 @@ import unicodedata
 
 from fontTools.ttLib import TTFont
 
-LIBERATION = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
+FACE = sys.argv[1] if len(sys.argv) > 1 else "Regular"  # or "Bold"
+SUFFIX = "" if FACE == "Regular" else "_" + FACE.lower()  # of the tables' names
+LIBERATION = f"/usr/share/fonts/truetype/liberation2/LiberationSans-{FACE}.ttf"
 NOTO_DIR = "/usr/share/fonts/truetype/noto"
 ARABIC_SHAPING = "/usr/share/unicode/ArabicShaping.txt"
 
@@ -100,7 +107,7 @@ class Font:
         self.path = path
         self.tt = TTFont(path)
         name = self.tt["name"]
-        self.family = name.getDebugName(1)
+        self.family = name.getDebugName(4 if SUFFIX else 1)  # "... Bold" for a face
         self.version = name.getDebugName(5).split(";")[0]
         self.upem = self.tt["head"].unitsPerEm
         self.cmap = self.tt.getBestCmap()
@@ -140,7 +147,7 @@ class Font:
 
 
 def noto(script):
-    return Font(os.path.join(NOTO_DIR, f"NotoSans{script}-Regular.ttf"))
+    return Font(os.path.join(NOTO_DIR, f"NotoSans{script}-{FACE}.ttf"))
 
 
 def is_zero(cp):
@@ -314,7 +321,8 @@ def write(lib, fonts, shaping_version, pages, page_at, advance, join_first, join
           lam_alef, cluster_rows, lead_trail, pairs):
     out = []
     w = out.append
-    w("// font_widths.h - written by tools/font_widths.py; do not edit.")
+    header = f"font_widths{SUFFIX}.h"
+    w(f"// {header} - written by tools/font_widths.py{' ' + FACE if SUFFIX else ''}; do not edit.")
     w("// How wide the receipt's characters print, in font units (2048 per em),")
     w("// taken from these fonts:")
     w(f"//   {lib.family}, {lib.version} (Arial's advance widths): every block it has")
@@ -342,9 +350,16 @@ def write(lib, fonts, shaping_version, pages, page_at, advance, join_first, join
     w("// their sum: consonant, virama and consonant; consonant and vowel sign;")
     w("// a letter and a combining mark it composes with.")
     w("")
-    w("#ifndef GEN_XML_FONT_WIDTHS_H")
-    w("#define GEN_XML_FONT_WIDTHS_H")
+    guard = "GEN_XML_" + header.upper().replace(".", "_")
+    w(f"#ifndef {guard}")
+    w(f"#define {guard}")
     w("")
+    if SUFFIX:
+        w('#include "font_widths.h"')
+        w("")
+        write_tables(out, SUFFIX, pages, page_at, advance, join_first, join, forms, lam_alef,
+                     cluster_rows, lead_trail, pairs)
+        return
     w(f"inline constexpr unsigned short font_lacks = {LACKS:#06x};")
     w(f"inline constexpr unsigned short width_page_none = {NONE:#06x};")
     w(f"inline constexpr int width_page_bits = {PAGE_BITS};")
@@ -370,34 +385,41 @@ def write(lib, fonts, shaping_version, pages, page_at, advance, join_first, join
     w("    short change;")
     w("};")
     w("")
+    write_tables(out, SUFFIX, pages, page_at, advance, join_first, join, forms, lam_alef,
+                 cluster_rows, lead_trail, pairs)
+
+
+def write_tables(out, sfx, pages, page_at, advance, join_first, join, forms, lam_alef,
+                 cluster_rows, lead_trail, pairs):
+    w = out.append
     # As written here, a fixed number of values a line: the file must stay
     # byte for byte what this script writes.
     w("// clang-format off")
     index = [page_at.get(p, NONE) for p in range(0x10000 >> PAGE_BITS)]
-    w(f"inline constexpr unsigned short width_page[{len(index)}] = {{")
+    w(f"inline constexpr unsigned short width_page{sfx}[{len(index)}] = {{")
     out.extend(rows_of(index, 16, str))
     w("};")
     w("")
-    w(f"inline constexpr unsigned short font_advance[{len(advance)}] = {{")
+    w(f"inline constexpr unsigned short font_advance{sfx}[{len(advance)}] = {{")
     for k, p in enumerate(pages):
         w(f"    // U+{p << PAGE_BITS:04X}")
         out.extend(rows_of(advance[k * PAGE:(k + 1) * PAGE], 16, str))
     w("};")
     w("")
-    w(f"inline constexpr char32_t arabic_first = 0x{join_first:04X};")
-    w(f"inline constexpr char arabic_join[{len(join) + 1}] =")
+    w(f"inline constexpr char32_t arabic_first{sfx} = 0x{join_first:04X};")
+    w(f"inline constexpr char arabic_join{sfx}[{len(join) + 1}] =")
     for i in range(0, len(join), 64):
         w(f'    "{"".join(join[i:i + 64])}"')
     w("    ;")
-    w(f"inline constexpr arabic_form arabic_forms[{len(forms)}] = {{")
+    w(f"inline constexpr arabic_form arabic_forms{sfx}[{len(forms)}] = {{")
     out.extend(rows_of(forms, 6, lambda f: "{%d, %d, %d}" % f))
     w("};")
     w("")
-    w(f"inline constexpr lam_alef_ligature lam_alef[{len(lam_alef)}] = {{")
+    w(f"inline constexpr lam_alef_ligature lam_alef{sfx}[{len(lam_alef)}] = {{")
     out.extend(rows_of(lam_alef, 4, lambda t: "{0x%04X, %d, %d}" % t))
     w("};")
     w("")
-    w(f"inline constexpr cluster_script cluster_scripts[{len(cluster_rows)}] = {{")
+    w(f"inline constexpr cluster_script cluster_scripts{sfx}[{len(cluster_rows)}] = {{")
     lead, trail = [], []
     for script, virama, a, b, joiner in cluster_rows:
         w(f"    {{0x{virama:04X}, 0x{a:04X}, 0x{b:04X}, {str(joiner).lower()}, {len(lead)}}},"
@@ -407,13 +429,13 @@ def write(lib, fonts, shaping_version, pages, page_at, advance, join_first, join
             lead.append(lt[0])
             trail.append(lt[1])
     w("};")
-    w(f"inline constexpr short cluster_lead[{len(lead)}] = {{")
+    w(f"inline constexpr short cluster_lead{sfx}[{len(lead)}] = {{")
     out.extend(rows_of(lead, 16, str))
     w("};")
-    w(f"inline constexpr short cluster_trail[{len(trail)}] = {{")
+    w(f"inline constexpr short cluster_trail{sfx}[{len(trail)}] = {{")
     out.extend(rows_of(trail, 16, str))
     w("};")
-    w(f"inline constexpr cluster_pair cluster_pairs[{len(pairs)}] = {{")
+    w(f"inline constexpr cluster_pair cluster_pairs{sfx}[{len(pairs)}] = {{")
     out.extend(rows_of(pairs, 4, lambda p: "{u'\\x%04X', u'\\x%04X', %d}" % p))
     w("};")
     w("// clang-format on")
