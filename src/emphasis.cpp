@@ -247,32 +247,72 @@ std::string_view other_attribute(const char *s, std::size_t n)
 
 /* --------------------------------------------------------------- writing */
 
+// The n bytes at `from` written to `to` (room for `room`) with HTML's
+// emphasis tags as tspans, or, with `names`, as the tags in small letters
+// without blanks (<B > as <b>), whose nesting is the tags' own. An end tag
+// is written so only where its start tag was (not <b class="x">...</b>).
+// The length written, or 0 when there is no such tag, or the room is too
+// small, or the tags are nested too deep to follow.
+static std::size_t rewrite(const char *from, std::size_t n, char *to, std::size_t room, bool names)
+{
+    bool open[64];   // for each element open: whether its start tag was rewritten
+    std::size_t depth = 0;
+    std::size_t o = 0;
+    bool changed = false;
+    for (std::size_t i = 0; i < n;) {
+        bool end = false;
+        std::size_t len = 1;
+        const html_tag *t = from[i] == '<' ? html_tag_at(from + i, n - i, &end, &len) : nullptr;
+        if (from[i] == '<' && t == nullptr) {
+            len = markup_end(from, n, i) - i;   // other markup, as it stands
+            const char kind = i + 1 < n ? from[i + 1] : '\0';
+            if (kind == '/' && depth > 0)
+                --depth;
+            else if (kind != '/' && kind != '!' && kind != '?' && len >= 2 &&
+                     from[i + len - 2] != '/')
+                open[depth++] = false;
+        } else if (t != nullptr && !end) {
+            open[depth++] = true;
+        } else if (t != nullptr && (depth == 0 || !open[--depth])) {
+            t = nullptr;   // the end of an element that stays as it is
+        }
+        if (depth == std::size(open))
+            return 0;
+        char name[16];   // "</strike>" and shorter
+        if (t != nullptr && names) {
+            const std::size_t at = end ? 2 : 1;
+            std::memcpy(name, "</", at);
+            std::memcpy(name + at, t->name.data(), t->name.size());
+            name[at + t->name.size()] = '>';
+        }
+        const std::string_view put = t == nullptr ? std::string_view(from + i, len)
+                                     : names
+                                         ? std::string_view(name, (end ? 3 : 2) + t->name.size())
+                                     : end ? tspan_end
+                                           : t->tspan;
+        if (o + put.size() > room)
+            return 0;   // only tags that are not nested grow so much
+        std::memcpy(to + o, put.data(), put.size());
+        o += put.size();
+        i += len;
+        changed = changed || t != nullptr;
+    }
+    return changed ? o : 0;
+}
+
 std::size_t emphasis_rewrite(char *text, std::size_t n, std::size_t room)
 {
     char was[5 * line_buffer_size];
     if (n > sizeof was || std::memchr(text, '<', n) == nullptr)
         return n;
     std::memcpy(was, text, n);
-    std::size_t o = 0;
-    bool changed = false;
-    for (std::size_t i = 0; i < n;) {
-        const std::size_t verbatim = verbatim_end(was, n, i);
-        bool end = false;
-        std::size_t len = 1;
-        const html_tag *t = verbatim == i ? html_tag_at(was + i, n - i, &end, &len) : nullptr;
-        const std::string_view put = verbatim > i   ? std::string_view(was + i, verbatim - i)
-                                     : t == nullptr ? std::string_view(was + i, 1)
-                                     : end          ? tspan_end
-                                                    : t->tspan;
-        if (o + put.size() > room)
-            break;   // only tags that are not nested grow so much
-        std::memcpy(text + o, put.data(), put.size());
-        o += put.size();
-        i += verbatim > i ? verbatim - i : len;
-        changed = changed || t != nullptr;
-        if (i == n && changed && markup_nested(text, o))
-            return o;
-    }
+    // HTML's names in any case, and the tags nested as written: <b><i>x</b></i>
+    // is not, though its tspans would be.
+    const std::size_t named = rewrite(was, n, text, room, true);
+    const std::size_t written =
+        named != 0 && markup_nested(text, named) ? rewrite(was, n, text, room, false) : 0;
+    if (written != 0)
+        return written;
     std::memcpy(text, was, n);
     return n;
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -250,13 +251,20 @@ TEST(Markup, WillNotLoadExactlyWhenXmllintRejectsTheReceipt)
         "<!-- & < ]]> -->",
         "<b>\xEF\xBF\xBE</b>",
     };
+    // HTML's emphasis and SVG's, nested in their column, are text: written
+    // as the tspans that draw them, with no warning.
+    const std::vector<std::string> emphasis = {
+        "<b>Sale</b>", "<b><i>x</i></b>", "<tspan font-weight=\"bold\">Total</tspan>",
+        "<b>x</B>",    "<b>x</b>\t\tok",
+    };
     for (const std::string &t : texts) {
         SCOPED_TRACE(t);
         scratch_dir d;
         write_file(d / "l.txt", t + "\n");
         const tool_result r = run_tool({"r.svg", "l.txt"}, d.path);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(first_lines(r.err, "l.txt"), "Warn line 1 not valid XML!\n");
+        const bool text = std::find(emphasis.begin(), emphasis.end(), t) != emphasis.end();
+        EXPECT_EQ(first_lines(r.err, "l.txt"), text ? "" : "Warn line 1 not valid XML!\n");
         EXPECT_EQ(r.err.find("will not load") == std::string::npos, loads(d / "r.svg")) << r.err;
     }
 }

@@ -161,10 +161,10 @@ TEST(SecondLine, NotValidXmlNamesThePieceAndTheFix)
          "Warn line 1 not valid XML!\n"
          "l.txt:1:5: \"&foo;\" is not defined in a receipt, which will not load until the line "
          "is mended: write the character itself, or \"&amp;foo;\" to print it as it stands\n"},
-        {"markup, closed in its column", "<b>Sale</b>\n",
+        {"markup, closed in its column, with no text in it", "Sale<br/>\n",
          "Warn line 1 not valid XML!\n"
-         "l.txt:1:1: \"<b>\" is markup, not text, and is not printed as written: delete the tag, "
-         "or write \"&lt;b>\" to print it as it stands\n"},
+         "l.txt:1:5: \"<br/>\" is markup, not text, and is not printed as written: delete the "
+         "tag, or write \"&lt;br/>\" to print it as it stands\n"},
         {"a comment", "x <!-- y -->\n",
          "Warn line 1 not valid XML!\n"
          "l.txt:1:3: \"<!-- y -->\" is markup, not text, and is not printed as written: delete "

@@ -23,8 +23,18 @@
 
 namespace {
 
-const std::string liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+const std::string liberation_dir = "/usr/share/fonts/truetype/liberation2/LiberationSans-";
 const std::string noto_dir = "/usr/share/fonts/truetype/noto/";
+
+// A face of the fonts, and how a layout asks for it. Noto Sans has no
+// italic face for the scripts Liberation lacks: a browser slants the
+// upright one.
+struct face {
+    const char *name;   // of the font files: "Regular", "Bold"...
+    const char *noto;   // the Noto Sans face drawn in its stead
+    std::string open, close;
+};
+const face regular{"Regular", "Regular", "", ""};
 
 enum class measure { unkerned, full_em, shaped };
 
@@ -222,7 +232,7 @@ long long characters(const std::string &s)
 // How a browser draws a phrase: word by word (a space is Liberation's, 569
 // units), each word in Liberation Sans where it has every character, else
 // in the script's font.
-std::vector<double> browser_widths(const script_phrases &s)
+std::vector<double> browser_widths(const script_phrases &s, const face &f)
 {
     std::vector<double> widths;
     if (s.how == measure::full_em) {
@@ -240,7 +250,8 @@ std::vector<double> browser_widths(const script_phrases &s)
         for (const std::string &w : words_of(p))
             words.push_back(w);
     const bool kern = s.how == measure::shaped;
-    const std::vector<shaped_line> in_liberation = shape(words, liberation, kern);
+    const std::vector<shaped_line> in_liberation =
+        shape(words, liberation_dir + f.name + ".ttf", kern);
     std::vector<std::string> others;
     for (std::size_t i = 0; i < words.size(); ++i)
         if (!in_liberation[i].complete)
@@ -248,7 +259,7 @@ std::vector<double> browser_widths(const script_phrases &s)
     std::vector<shaped_line> in_noto;
     if (!others.empty()) {
         EXPECT_NE(std::string(s.font), "") << s.script << ": " << others[0];
-        in_noto = shape(others, noto_dir + s.font + "-Regular.ttf", kern);
+        in_noto = shape(others, noto_dir + s.font + "-" + f.noto + ".ttf", kern);
     }
     std::size_t w = 0, o = 0;
     for (const std::string &p : s.phrases) {
@@ -262,22 +273,27 @@ std::vector<double> browser_widths(const script_phrases &s)
     return widths;
 }
 
-TEST(ScriptWidth, RealPhrasesAsTheyAreShaped)
+// The phrases of every script (of those in Liberation Sans only, with
+// only_liberation) in face f, written in the layout between f.open and
+// f.close, against hb-shape; the medians and the worst are printed.
+void compare_phrases(const face &f, bool only_liberation)
 {
-    if (!have_command("hb-shape"))
-        GTEST_SKIP() << "hb-shape is not installed (Debian package libharfbuzz-bin)";
     for (const script_phrases &s : table()) {
-        const std::string font = noto_dir + s.font + "-Regular.ttf";
-        if (!file_exists(liberation) || (*s.font != '\0' && !file_exists(font)))
+        const std::string font = noto_dir + s.font + "-" + f.noto + ".ttf";
+        if (!file_exists(liberation_dir + f.name + ".ttf") ||
+            (*s.font != '\0' && !file_exists(font)))
             GTEST_SKIP()
                 << "a font is missing (Debian packages fonts-liberation2, fonts-noto-core)";
     }
-    std::printf("%-11s %8s %8s   (tool / shaped - 1, per cent)\n", "script", "median", "worst");
+    std::printf("%s: %-11s %8s %8s   (tool / shaped - 1, per cent)\n", f.name, "script", "median",
+                "worst");
     for (const script_phrases &s : table()) {
-        const std::vector<double> expected = browser_widths(s);
+        if (only_liberation && s.how != measure::unkerned)
+            continue;
+        const std::vector<double> expected = browser_widths(s, f);
         std::vector<double> off;
         for (std::size_t i = 0; i < s.phrases.size(); ++i) {
-            const std::string &p = s.phrases[i];
+            const std::string p = f.open + s.phrases[i] + f.close;
             const double tool = static_cast<double>(text_width(p.data(), p.size()));
             const double limit = s.how == measure::shaped ? 0.05 * expected[i] : 1.0;
             EXPECT_LE(std::fabs(tool - expected[i]), limit)
@@ -291,8 +307,39 @@ TEST(ScriptWidth, RealPhrasesAsTheyAreShaped)
         const double median = off.size() % 2 == 1
                                   ? off[off.size() / 2]
                                   : (off[off.size() / 2 - 1] + off[off.size() / 2]) / 2;
-        std::printf("%-11s %+7.1f%% %+7.1f%%\n", s.script, median, by_size.back());
+        std::printf("%s: %-11s %+7.1f%% %+7.1f%%\n", f.name, s.script, median, by_size.back());
     }
+}
+
+TEST(ScriptWidth, RealPhrasesAsTheyAreShaped)
+{
+    if (!have_command("hb-shape"))
+        GTEST_SKIP() << "hb-shape is not installed (Debian package libharfbuzz-bin)";
+    compare_phrases(regular, false);
+}
+
+// Bold text, as SVG's tspan writes it (and as the tool writes HTML's <b>),
+// in the bold faces: Liberation Sans Bold and each script's Noto Sans Bold.
+TEST(ScriptWidth, BoldPhrasesInTheBoldFaces)
+{
+    if (!have_command("hb-shape"))
+        GTEST_SKIP() << "hb-shape is not installed (Debian package libharfbuzz-bin)";
+    compare_phrases({"Bold", "Bold", "<tspan font-weight=\"bold\">", "</tspan>"}, false);
+    compare_phrases({"Bold", "Bold", "<tspan font-weight='700'>", "</tspan>"}, false);
+}
+
+// Italic text in Liberation Sans Italic and Bold Italic, whose widths
+// differ from the upright faces' for Greek, Cyrillic and some Latin
+// letters, though not for ASCII.
+TEST(ScriptWidth, ItalicPhrasesInTheItalicFaces)
+{
+    if (!have_command("hb-shape"))
+        GTEST_SKIP() << "hb-shape is not installed (Debian package libharfbuzz-bin)";
+    compare_phrases({"Italic", "Regular", "<tspan font-style=\"italic\">", "</tspan>"}, true);
+    compare_phrases({"BoldItalic", "Bold",
+                     "<tspan font-style=\"italic\"><tspan font-weight=\"bold\">",
+                     "</tspan></tspan>"},
+                    true);
 }
 
 // The rules a shaper follows, one context at a time, against hb-shape in

@@ -148,6 +148,7 @@ async function start() {
         return;
     }
     buildFieldList();
+    wireEmphasis();
     setControls(true);
     await redraw();
     if (state.logoBytes)

@@ -11,29 +11,8 @@ const TILE = 1024;
 const DPI = 203;
 const printView = {tiles: [], logo: null};
 
-// The text a viewer draws of a text element: its own text nodes and its
-// children's, but not those in elements that are never drawn or are hidden.
+// Elements whose text a viewer never draws (see shownRuns in emphasis.js).
 const UNDRAWN = new Set(['script', 'style', 'title', 'desc', 'metadata']);
-
-function shownText(text) {
-    if (text.childElementCount === 0)
-        return text.textContent.replace(/\s+/g, ' ').trim();
-    const view = text.ownerDocument.defaultView;
-    let out = '';
-    const walk = (node) => {
-        for (let child = node.firstChild; child; child = child.nextSibling) {
-            if (child.nodeType === Node.TEXT_NODE) {
-                out += child.data;
-            } else if (child.nodeType === Node.ELEMENT_NODE && !UNDRAWN.has(child.localName)) {
-                const style = view.getComputedStyle(child);
-                if (style.display !== 'none' && style.visibility !== 'hidden')
-                    walk(child);
-            }
-        }
-    };
-    walk(text);
-    return out.replace(/\s+/g, ' ').trim();
-}
 
 function printTile(i) {
     let tile = printView.tiles[i];
@@ -60,12 +39,12 @@ async function drawPrint() {
     const items = Array.from({length: count}, () => []);
     if (svg)
         for (const text of svg.querySelectorAll('text')) {
-            const str = shownText(text);
-            if (!str)
+            const runs = shownRuns(text);
+            if (!runs.length)
                 continue;
             const size = parseFloat(text.getAttribute('font-size')) || g.fontSize;
             const y = Number(text.getAttribute('y'));
-            const item = [Number(text.getAttribute('x')), y, text.getAttribute('text-anchor'), size, str];
+            const item = [Number(text.getAttribute('x')), y, text.getAttribute('text-anchor'), size, runs];
             const first = Math.max(0, Math.floor((y - size) / TILE));
             const last = Math.min(count - 1, Math.floor((y + size * 0.3) / TILE));
             for (let i = first; i <= last; i++)
@@ -88,11 +67,8 @@ async function drawPrint() {
         if (onTile)
             ctx.putImageData(logo.pixels, logo.x, logo.y - top);
         ctx.fillStyle = '#000';
-        for (const [x, y, anchor, size, str] of items[i]) {
-            ctx.font = size + 'px "' + FONT + '", sans-serif';
-            ctx.textAlign = anchor === 'middle' ? 'center' : anchor === 'end' ? 'right' : 'left';
-            ctx.fillText(str, x, y - top);
-        }
+        for (const [x, y, anchor, size, runs] of items[i])
+            drawRuns(ctx, runs, x, y - top, size, anchor);
         // every dot black or white: the canvas holds only greys (black text
         // on white, the logo already dithered), so the red byte tells the grey
         const pixels = ctx.getImageData(0, 0, width, h);
