@@ -1,12 +1,16 @@
 // font_widths_italic.h - written by tools/italic_widths.py; do not edit.
 // Where an italic face's advance widths, in font units (2048 per em),
 // differ from its upright face's, by code point:
-//   italic_widths: Liberation Sans Italic, Version 2.1.5, against Regular
-//   italic_widths_bold: Liberation Sans Bold Italic, Version 2.1.5, against Bold
-// Every other character prints as wide as upright.
+//   italic_widths, italic_marks: Liberation Sans Italic, Version 2.1.5, against Regular
+//   italic_widths_bold, italic_marks_bold: Liberation Sans Bold Italic, Version 2.1.5, against Bold
+// Every other character prints as wide as upright. italic_marks are the
+// letters and combining marks that compose into a letter of another width
+// than cluster_pairs (font_widths.h) says for the upright face.
 
 #ifndef GEN_XML_FONT_WIDTHS_ITALIC_H
 #define GEN_XML_FONT_WIDTHS_ITALIC_H
+
+#include "font_widths.h"
 
 struct italic_width {
     char16_t code;
@@ -129,6 +133,25 @@ inline constexpr italic_width italic_widths[673] = {
     {u'\x2116', 2218}, {u'\x2261', 1196}, {u'\x2C6D', 1546}, {u'\x2C71', 1232}, {u'\x2C75', 1232}, {u'\x2C76', 899},
     {u'\x2C77', 1336},
 };
+inline constexpr cluster_pair italic_marks[68] = {
+    {u'\x004F', u'\x031B', 69}, {u'\x0055', u'\x031B', 146}, {u'\x0064', u'\x030C', 141}, {u'\x0069', u'\x0303', 0},
+    {u'\x0069', u'\x0304', 0}, {u'\x0069', u'\x0306', 0}, {u'\x006C', u'\x030C', 121}, {u'\x006F', u'\x031B', 99},
+    {u'\x0074', u'\x030C', 156}, {u'\x0075', u'\x031B', 159}, {u'\x00D2', u'\x031B', 69}, {u'\x00D3', u'\x031B', 69},
+    {u'\x00D5', u'\x031B', 69}, {u'\x00D9', u'\x031B', 146}, {u'\x00DA', u'\x031B', 146}, {u'\x00F2', u'\x031B', 99},
+    {u'\x00F3', u'\x031B', 99}, {u'\x00F5', u'\x031B', 99}, {u'\x00F9', u'\x031B', 159}, {u'\x00FA', u'\x031B', 159},
+    {u'\x0168', u'\x031B', 146}, {u'\x0169', u'\x031B', 159}, {u'\x0391', u'\x0301', 0}, {u'\x0391', u'\x0341', 0},
+    {u'\x0395', u'\x0301', 249}, {u'\x0395', u'\x0341', 249}, {u'\x0397', u'\x0301', 254}, {u'\x0397', u'\x0341', 254},
+    {u'\x0399', u'\x0301', 227}, {u'\x0399', u'\x0341', 227}, {u'\x039F', u'\x0301', 33}, {u'\x039F', u'\x0341', 33},
+    {u'\x03A5', u'\x0300', 300}, {u'\x03A5', u'\x0301', 406}, {u'\x03A5', u'\x0340', 300}, {u'\x03A5', u'\x0341', 406},
+    {u'\x03A9', u'\x0301', 29}, {u'\x03A9', u'\x0341', 29}, {u'\x03D2', u'\x0301', 340}, {u'\x03D2', u'\x0341', 340},
+    {u'\x0415', u'\x0308', 0}, {u'\x0433', u'\x0301', -236}, {u'\x0433', u'\x0341', -236}, {u'\x0456', u'\x0308', 0},
+    {u'\x1ECC', u'\x031B', 69}, {u'\x1ECD', u'\x031B', 99}, {u'\x1ECE', u'\x031B', 69}, {u'\x1ECF', u'\x031B', 99},
+    {u'\x1EE4', u'\x031B', 146}, {u'\x1EE5', u'\x031B', 159}, {u'\x1EE6', u'\x031B', 146}, {u'\x1EE7', u'\x031B', 159},
+    {u'\x1F18', u'\x0300', 400}, {u'\x1F18', u'\x0301', 400}, {u'\x1F18', u'\x0340', 400}, {u'\x1F18', u'\x0341', 400},
+    {u'\x1F19', u'\x0300', 400}, {u'\x1F19', u'\x0301', 400}, {u'\x1F19', u'\x0340', 400}, {u'\x1F19', u'\x0341', 400},
+    {u'\x2126', u'\x0300', 285}, {u'\x2126', u'\x0301', 14}, {u'\x2126', u'\x0313', 85}, {u'\x2126', u'\x0314', 85},
+    {u'\x2126', u'\x0340', 285}, {u'\x2126', u'\x0341', 14}, {u'\x2126', u'\x0343', 85}, {u'\x2126', u'\x0345', -15},
+};
 inline constexpr italic_width italic_widths_bold[613] = {
     {u'\x010F', 1515}, {u'\x0132', 1602}, {u'\x013E', 811}, {u'\x0181', 1630}, {u'\x0182', 1450}, {u'\x0184', 1450},
     {u'\x018A', 1623}, {u'\x018B', 1366}, {u'\x018D', 1250}, {u'\x018F', 1531}, {u'\x0190', 1316}, {u'\x0194', 1271},
@@ -233,6 +256,27 @@ inline constexpr italic_width italic_widths_bold[613] = {
     {u'\x2092', 874}, {u'\x2093', 809}, {u'\x2094', 816}, {u'\x20A7', 2261}, {u'\x20A8', 2489}, {u'\x20BF', 1796},
     {u'\x2113', 1057}, {u'\x2116', 2347}, {u'\x2C6D', 1592}, {u'\x2C71', 1236}, {u'\x2C75', 1133}, {u'\x2C76', 917},
     {u'\x2C77', 1441},
+};
+inline constexpr cluster_pair italic_marks_bold[75] = {
+    {u'\x004F', u'\x031B', 122}, {u'\x0055', u'\x031B', 177}, {u'\x0064', u'\x030C', 264}, {u'\x006C', u'\x030C', 242},
+    {u'\x006F', u'\x031B', 124}, {u'\x0075', u'\x031B', 211}, {u'\x00D2', u'\x031B', 122}, {u'\x00D3', u'\x031B', 122},
+    {u'\x00D5', u'\x031B', 122}, {u'\x00D9', u'\x031B', 177}, {u'\x00DA', u'\x031B', 177}, {u'\x00F2', u'\x031B', 124},
+    {u'\x00F3', u'\x031B', 124}, {u'\x00F5', u'\x031B', 124}, {u'\x00F9', u'\x031B', 211}, {u'\x00FA', u'\x031B', 211},
+    {u'\x0168', u'\x031B', 177}, {u'\x0169', u'\x031B', 211}, {u'\x0395', u'\x0300', 300}, {u'\x0395', u'\x0301', 383},
+    {u'\x0395', u'\x0340', 300}, {u'\x0395', u'\x0341', 383}, {u'\x0397', u'\x0300', 300}, {u'\x0397', u'\x0340', 300},
+    {u'\x0399', u'\x0300', 300}, {u'\x0399', u'\x0301', 400}, {u'\x0399', u'\x0340', 300}, {u'\x0399', u'\x0341', 400},
+    {u'\x039F', u'\x0301', 136}, {u'\x039F', u'\x0341', 136}, {u'\x03A5', u'\x0301', 539}, {u'\x03A5', u'\x0341', 539},
+    {u'\x03A9', u'\x0301', 136}, {u'\x03A9', u'\x0341', 136}, {u'\x03B5', u'\x0301', 0}, {u'\x03B5', u'\x0341', 0},
+    {u'\x03D2', u'\x0301', 500}, {u'\x03D2', u'\x0341', 500}, {u'\x0406', u'\x0308', 0}, {u'\x0415', u'\x0308', 0},
+    {u'\x0433', u'\x0301', -132}, {u'\x0433', u'\x0341', -132}, {u'\x0456', u'\x0308', 0}, {u'\x1ECC', u'\x031B', 122},
+    {u'\x1ECD', u'\x031B', 124}, {u'\x1ECE', u'\x031B', 122}, {u'\x1ECF', u'\x031B', 124}, {u'\x1EE4', u'\x031B', 177},
+    {u'\x1EE5', u'\x031B', 211}, {u'\x1EE6', u'\x031B', 177}, {u'\x1EE7', u'\x031B', 211}, {u'\x1F48', u'\x0300', 500},
+    {u'\x1F48', u'\x0340', 500}, {u'\x1F49', u'\x0300', 500}, {u'\x1F49', u'\x0340', 500}, {u'\x1F59', u'\x0300', 300},
+    {u'\x1F59', u'\x0301', 500}, {u'\x1F59', u'\x0340', 300}, {u'\x1F59', u'\x0341', 500}, {u'\x1F68', u'\x0300', 500},
+    {u'\x1F68', u'\x0340', 500}, {u'\x1F69', u'\x0300', 500}, {u'\x1F69', u'\x0340', 500}, {u'\x1FA8', u'\x0300', 500},
+    {u'\x1FA8', u'\x0340', 500}, {u'\x1FA9', u'\x0300', 500}, {u'\x1FA9', u'\x0340', 500}, {u'\x2126', u'\x0300', 326},
+    {u'\x2126', u'\x0301', 162}, {u'\x2126', u'\x0313', 126}, {u'\x2126', u'\x0314', 126}, {u'\x2126', u'\x0340', 326},
+    {u'\x2126', u'\x0341', 162}, {u'\x2126', u'\x0343', 126}, {u'\x2126', u'\x0345', 26},
 };
 // clang-format on
 

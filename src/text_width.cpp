@@ -34,6 +34,8 @@ struct face_tables {
     std::size_t pairs_count;
     const italic_width *italic;   // sorted by code; null for an upright face
     std::size_t italic_count;
+    const cluster_pair *italic_marks;   // letters and marks composed otherwise than upright
+    std::size_t italic_marks_count;
 };
 
 template <std::size_t N>
@@ -54,26 +56,27 @@ static constexpr char32_t last_of(const cluster_script (&s)[N])
     return c;
 }
 
-#define GEN_XML_FACE(sfx, italic_list, italic_n)                                                   \
-    face_tables                                                                                    \
-    {                                                                                              \
-        width_page##sfx, font_advance##sfx, arabic_join##sfx, arabic_forms##sfx,                   \
-            std::size(arabic_forms##sfx), lam_alef##sfx, std::size(lam_alef##sfx),                 \
-            cluster_scripts##sfx, std::size(cluster_scripts##sfx), first_of(cluster_scripts##sfx), \
-            last_of(cluster_scripts##sfx), cluster_lead##sfx, cluster_trail##sfx,                  \
-            cluster_pairs##sfx, std::size(cluster_pairs##sfx), italic_list, italic_n               \
-    }
+// The upright tables of a weight: those of font_widths.h, or with sfx
+// _bold those of font_widths_bold.h.
+#define GEN_XML_UPRIGHT(sfx)                                                                       \
+    width_page##sfx, font_advance##sfx, arabic_join##sfx, arabic_forms##sfx,                       \
+        std::size(arabic_forms##sfx), lam_alef##sfx, std::size(lam_alef##sfx),                     \
+        cluster_scripts##sfx, std::size(cluster_scripts##sfx), first_of(cluster_scripts##sfx),     \
+        last_of(cluster_scripts##sfx), cluster_lead##sfx, cluster_trail##sfx, cluster_pairs##sfx,  \
+        std::size(cluster_pairs##sfx)
 
 static_assert(arabic_first == arabic_first_bold, "both weights' Arabic tables start alike");
 
 // Regular, italic, bold and bold italic, as text_face() numbers them.
 static constexpr face_tables faces[] = {
-    GEN_XML_FACE(, nullptr, 0),
-    GEN_XML_FACE(, italic_widths, std::size(italic_widths)),
-    GEN_XML_FACE(_bold, nullptr, 0),
-    GEN_XML_FACE(_bold, italic_widths_bold, std::size(italic_widths_bold)),
+    {GEN_XML_UPRIGHT(), nullptr, 0, nullptr, 0},
+    {GEN_XML_UPRIGHT(), italic_widths, std::size(italic_widths), italic_marks,
+     std::size(italic_marks)},
+    {GEN_XML_UPRIGHT(_bold), nullptr, 0, nullptr, 0},
+    {GEN_XML_UPRIGHT(_bold), italic_widths_bold, std::size(italic_widths_bold), italic_marks_bold,
+     std::size(italic_marks_bold)},
 };
-#undef GEN_XML_FACE
+#undef GEN_XML_UPRIGHT
 
 static constexpr const face_tables *text_face(text_style style)
 {
@@ -251,6 +254,16 @@ static int pair_change(const face_tables *f, char32_t first, char32_t second)
     return p != end && p->first == first && p->second == second ? p->change : 0;
 }
 
+// What a letter changes by with combining mark m, composed: an italic
+// face's own where it composes otherwise than upright.
+static int mark_change(const face_tables *f, char32_t letter, char32_t m)
+{
+    for (std::size_t i = 0; i < f->italic_marks_count; ++i)
+        if (f->italic_marks[i].first == letter && f->italic_marks[i].second == m)
+            return f->italic_marks[i].change;
+    return pair_change(f, letter, m);
+}
+
 /* ------------------------------------------------------------ the whole */
 
 // What a text's characters add up to, as they come: a joining letter waits
@@ -338,7 +351,7 @@ static void add(shaping *s, char32_t c)
     s->width += w;
     if (in(c, 0x0300, 0x036F)) {
         // a combining mark: the letter it composes with may be wider
-        const int change = pair_change(s->face, s->base, c);
+        const int change = mark_change(s->face, s->base, c);
         s->width += change;
         if (change != 0)
             s->base = 0;

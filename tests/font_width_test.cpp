@@ -307,6 +307,31 @@ std::string python_with_fonttools()
     return "";
 }
 
+// The first line that differs between a table as generated and as checked
+// in, to tell a new font version from an edit.
+void expect_same_lines(const std::string &generated, const std::string &checked_in,
+                       const std::string &header)
+{
+    if (generated == checked_in)
+        return;
+    std::istringstream a(generated), b(checked_in);
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        la.clear();
+        lb.clear();
+        const bool more_a = static_cast<bool>(std::getline(a, la));
+        const bool more_b = static_cast<bool>(std::getline(b, lb));
+        if (!more_a && !more_b)
+            break;
+        if (la != lb || more_a != more_b) {
+            ADD_FAILURE() << header << " line " << line << " differs:\n  generated:  " << la
+                          << "\n  checked in: " << lb;
+            return;
+        }
+    }
+    ADD_FAILURE() << header << " differs from the generator's output";
+}
+
 // The generator reads the fonts, Unicode's joining types and hb-shape's
 // shaping of forms and conjuncts; run where they all are, it must write the
 // table that is checked in.
@@ -321,34 +346,29 @@ TEST(FontWidthTable, GeneratorReproducesTheCheckedInTable)
         GTEST_SKIP() << "hb-shape is not installed (Debian package libharfbuzz-bin)";
     for (const char *input : {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
                               "/usr/share/fonts/truetype/noto/NotoSansEthiopic-Regular.ttf",
+                              "/usr/share/fonts/truetype/noto/NotoSansEthiopic-Bold.ttf",
+                              "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf",
                               "/usr/share/unicode/ArabicShaping.txt"})
         if (!file_exists(input))
             GTEST_SKIP() << input << " is missing (Debian packages fonts-noto-core, unicode-data)";
 
-    int status = 0;
-    const std::string generated =
-        command_output(python + " '" SOURCE_DIR "/tools/font_widths.py'", &status);
-    ASSERT_EQ(status, 0);
-    const std::string checked_in = read_file(SOURCE_DIR "/src/font_widths.h");
-    if (generated == checked_in)
-        return;
-    // The first line that differs, to tell a new font version from an edit.
-    std::istringstream a(generated), b(checked_in);
-    std::string la, lb;
-    for (int line = 1;; ++line) {
-        la.clear();
-        lb.clear();
-        const bool more_a = static_cast<bool>(std::getline(a, la));
-        const bool more_b = static_cast<bool>(std::getline(b, lb));
-        if (!more_a && !more_b)
-            break;
-        if (la != lb || more_a != more_b) {
-            ADD_FAILURE() << "src/font_widths.h line " << line << " differs:\n  generated:  " << la
-                          << "\n  checked in: " << lb;
-            return;
-        }
+    // The regular faces, the bold faces (for bold text), and where the
+    // italic faces differ from them.
+    const struct {
+        const char *script, *face, *header;
+    } tables[] = {
+        {"font_widths.py", "", "src/font_widths.h"},
+        {"font_widths.py", " Bold", "src/font_widths_bold.h"},
+        {"italic_widths.py", "", "src/font_widths_italic.h"},
+    };
+    for (const auto &t : tables) {
+        SCOPED_TRACE(t.header);
+        int status = 0;
+        const std::string generated =
+            command_output(python + " '" SOURCE_DIR "/tools/" + t.script + "'" + t.face, &status);
+        ASSERT_EQ(status, 0);
+        expect_same_lines(generated, read_file(SOURCE_DIR "/" + std::string(t.header)), t.header);
     }
-    ADD_FAILURE() << "src/font_widths.h differs from the generator's output";
 }
 
 }   // namespace
