@@ -192,6 +192,62 @@ TEST(SecondLine, NotValidXmlNamesThePieceAndTheFix)
     });
 }
 
+// Markup that loads but hides text says what prints: nothing of the text
+// inside an element a receipt does not draw (HTML's, a made-up one, HTML's
+// emphasis with attributes), and for the elements SVG draws text in (a
+// link, a tspan with other attributes), what changes it. Emphasis before
+// the fault is passed over.
+TEST(SecondLine, MarkupThatHidesTextSaysWhatPrints)
+{
+    const std::string not_xml = "Warn line 1 not valid XML!\n";
+    const std::string bold = "delete the tags, or write <b>\xE2\x80\xA6</b> for bold\n";
+    run_cases({
+        {"HTML's big", "<big>Sale</big>\n",
+         not_xml +
+             "l.txt:1:1: \"<big>Sale</big>\": \"Sale\" will not print at all, since a "
+             "receipt draws no text inside <big>: " +
+             bold},
+        {"a span after text", "Total <span>9.50</span>\n",
+         not_xml +
+             "l.txt:1:7: \"<span>9.50</span>\": \"9.50\" will not print at all, since a "
+             "receipt draws no text inside <span>: " +
+             bold},
+        {"a font with attributes, and markup inside it",
+         "<font color=\"red\"><b>Sale</b> now</font>\n",
+         not_xml +
+             "l.txt:1:1: \"<font color=\"red\"><b>Sale</b> now</font>\": \"Sale now\" will "
+             "not print at all, since a receipt draws no text inside <font>: " +
+             bold},
+        {"a made-up name, after emphasis", "<b>Sale</b> <blink>now</blink>\n",
+         not_xml +
+             "l.txt:1:13: \"<blink>now</blink>\": \"now\" will not print at all, since a "
+             "receipt draws no text inside <blink>: " +
+             bold},
+        {"HTML's bold with attributes", "<b class=\"total\">Sale</b>\n",
+         not_xml + "l.txt:1:1: \"<b class=\"total\">Sale</b>\": \"Sale\" will not print at all, "
+                   "since a receipt draws no text inside <b> with attributes: write "
+                   "<b>\xE2\x80\xA6</b> without them\n"},
+        {"a link", "<a href=\"https://example.com\">Shop</a>\n",
+         not_xml + "l.txt:1:1: \"<a href=\"https://example.com\">Shop</a>\": \"Shop\" prints, but "
+                   "as a link, which a printed receipt cannot follow: delete the tags\n"},
+        // (quoted as far as its first 40 characters)
+        {"a tspan with a colour", "<tspan font-weight=\"bold\" fill=\"red\">Sale</tspan>\n",
+         not_xml + "l.txt:1:1: \"<tspan font-weight=\"bold\" fill=\"red\">Sal\"...: \"Sale\" "
+                   "prints, but fill=\"red\" changes its colour, which the check of the paper's "
+                   "width does not follow: delete it, or keep to font-weight, font-style and "
+                   "text-decoration\n"},
+        {"a tspan of another weight", "<tspan font-weight=\"heavy\">Sale</tspan>\n",
+         not_xml + "l.txt:1:1: \"<tspan font-weight=\"heavy\">Sale</tspan>\": \"Sale\" prints, "
+                   "but font-weight=\"heavy\" changes its weight, which the check of the paper's "
+                   "width does not follow: delete it, or keep to font-weight, font-style and "
+                   "text-decoration\n"},
+        {"an empty element hides nothing", "<big></big>Sale\n",
+         not_xml + "l.txt:1:1: \"<big>\" is markup, not text, and is not printed as written: "
+                   "delete the tag, or write \"&lt;big>\" to print it as it stands\n"},
+        {"a fault after emphasis", "<b>Total</b> &foo;\n", not_xml + unknown_name("1:14", "foo")},
+    });
+}
+
 /* ----------------------------------------------------------------- places */
 
 // LINE is the file's own line and COLUMN counts characters from 1 in it:
