@@ -584,4 +584,103 @@ TEST(ConsumerRsvgConvert, DrawsAPngLogoInItsBox)
 #endif
 }
 
+// Bold, italic, underlined and struck-through text as a renderer draws the
+// tspans the tool writes: the same words, row by row, the bold ones with
+// more ink than the regular ones, the italic ones slanted (other pixels,
+// about as many), the underline a line under the whole word and the
+// line-through one across its middle, which the regular row has not.
+TEST(ConsumerRsvgConvert, DrawsEmphasisBoldItalicAndLined)
+{
+    if (!have_program("rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin)";
+#if !GEN_XML_HAVE_ZLIB
+    GTEST_SKIP() << "built without zlib (Debian package zlib1g-dev): the drawing cannot be decoded";
+#else
+    const std::string words = "Total amount due";
+    const std::vector<std::string> rows = {
+        words,
+        "<b>" + words + "</b>",
+        "<tspan font-weight=\"bold\">" + words + "</tspan>",
+        "<STRONG>" + words + "</STRONG>",
+        "<i>" + words + "</i>",
+        "<u>" + words + "</u>",
+        "<s>" + words + "</s>",
+    };
+    std::string layout;
+    for (const std::string &row : rows)
+        layout += row + "\n";
+    scratch_dir d;
+    write_file(d / "l.txt", layout);
+    const tool_result r = run_tool({"r.svg", "l.txt"}, d.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    render(d / "r.svg", d / "r.png");
+    png_image png;
+    ASSERT_EQ(parse_png(read_file(d / "r.png"), png), "");
+    std::vector<rgb> pixels;
+    ASSERT_EQ(decode_png(png, pixels), "");
+    ASSERT_EQ(png.width, 576u);
+    const auto dark = [&](int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * png.width + static_cast<std::size_t>(x)].r <
+               128;
+    };
+    // Row k's band: from 28 units above its baseline (30 * (k + 1)) to 7 below.
+    struct band {
+        int ink = 0, left = 576, right = -1;
+        std::vector<int> across;   // dark pixels in each pixel row of the band
+        std::vector<bool> dots;
+    };
+    std::vector<band> bands(rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int base = 30 * static_cast<int>(k + 1);
+        for (int y = base - 28; y <= base + 7; ++y) {
+            int across = 0;
+            for (int x = 0; x < 576; ++x) {
+                const bool on = dark(x, y);
+                bands[k].dots.push_back(on);
+                if (!on)
+                    continue;
+                ++across;
+                ++bands[k].ink;
+                bands[k].left = std::min(bands[k].left, x);
+                bands[k].right = std::max(bands[k].right, x);
+            }
+            bands[k].across.push_back(across);
+        }
+    }
+    // The longest line across the word: the most dark pixels in one pixel
+    // row, for the rows from `from` to `to` units under the baseline.
+    const auto line = [&](const band &b, int from, int to) {
+        int most = 0;
+        for (int u = from; u <= to; ++u)
+            most = std::max(most, b.across[static_cast<std::size_t>(28 + u)]);
+        return static_cast<double>(most) / (b.right - b.left + 1);
+    };
+    const band &regular = bands[0];
+    ASSERT_GT(regular.ink, 300) << "the regular words are drawn";
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        SCOPED_TRACE(rows[k]);
+        EXPECT_GT(bands[k].ink, 300);
+        EXPECT_LT(std::abs(bands[k].left - regular.left), 6) << "drawn where the words start";
+    }
+    for (std::size_t k : {1, 2, 3}) {
+        SCOPED_TRACE(rows[k]);
+        EXPECT_GT(bands[k].ink, regular.ink * 115 / 100) << "bolder than " << regular.ink;
+        EXPECT_GT(bands[k].right - bands[k].left, regular.right - regular.left) << "bold is wider";
+    }
+    const band &italic = bands[4];
+    int differ = 0;
+    for (std::size_t i = 0; i < italic.dots.size(); ++i)
+        differ += italic.dots[i] != regular.dots[i] ? 1 : 0;
+    EXPECT_GT(differ, regular.ink / 3) << "slanted";
+    EXPECT_LT(std::abs(italic.ink - regular.ink), regular.ink / 4);
+    // Under the baseline only descenders (none here) and an underline;
+    // across the middle of the small letters only a line-through.
+    EXPECT_LT(line(regular, 1, 6), 0.5);
+    EXPECT_GT(line(bands[5], 1, 6), 0.9) << "underlined";
+    EXPECT_LT(line(regular, -10, -6), 0.5);
+    EXPECT_GT(line(bands[6], -10, -6), 0.9) << "struck through";
+#endif
+}
+
 }   // namespace
