@@ -110,8 +110,8 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.assertEqual(self.active(), "layout")
         self.assertEqual(self.script("return document.getElementById('layout').value"), "\t" + before)
         actions.send_keys(Keys.ESCAPE).send_keys(Keys.TAB).perform()
-        self.assertEqual(self.active(), self.script("return document.querySelector('#fields button').textContent"))
-        # on from the editor: the field names, the warning, the preview's controls
+        self.assertEqual(self.active(), "Bold")
+        # on from the editor: bold, italic, underline, the field names, the warning, the preview's controls
         after = [self.active()]
         for _ in range(30):
             actions.send_keys(Keys.TAB).perform()
@@ -120,8 +120,8 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
                 break
         names = self.script("return [...document.querySelectorAll('#fields button')].map(b => b.textContent)")
         warning = self.script("return document.querySelector('#warnings li[data-read] button').textContent.trim()")
-        self.assertEqual(after, names + [warning, "printed", "full-size", "test-print"])
-        self.script("document.querySelector('#fields button').focus()")
+        self.assertEqual(after, ["Bold", "Italic", "Underline"] + names + [warning, "printed", "full-size", "test-print"])
+        self.script("document.querySelector('.emphasis button').focus()")
         actions.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
         self.assertEqual(self.active(), "layout")
         actions.key_down(Keys.CONTROL).send_keys("m").key_up(Keys.CONTROL).perform()
@@ -258,6 +258,60 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
                 time.sleep(0.2)
                 self.assertEqual(self.script("return document.getElementById('layout').value"),
                                  "Total\t" + names[0])
+
+    def test_emphasis_keys_and_buttons(self):
+        """Ctrl+B, Ctrl+I and Ctrl+U, and the buttons beside the field names,
+        wrap the selection in <b>, <i>, <u> (each column's text on its own, a
+        field name left alone) or take them away; the receipt is the tool's,
+        and the preview and the print view draw bold words wider and darker."""
+        value = lambda: self.script("return document.getElementById('layout').value")
+
+        def select(start, end):
+            self.script("const a = document.getElementById('layout'); a.focus(); a.setSelectionRange(arguments[0], arguments[1])",
+                        start, end)
+
+        def chord(key):
+            ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(key).key_up(Keys.CONTROL).perform()
+
+        self.set_layout_text("Total\t\t9.99\nPaid\t\tcharge_value\n")
+        select(0, 5)
+        chord("b")   # wrapped, the tags selected with it
+        self.assertEqual(value(), "<b>Total</b>\t\t9.99\nPaid\t\tcharge_value\n")
+        chord("b")   # and taken away
+        self.assertEqual(value(), "Total\t\t9.99\nPaid\t\tcharge_value\n")
+        chord("i")
+        select(3, 8)   # the text between the tags
+        chord("i")
+        self.assertEqual(value(), "Total\t\t9.99\nPaid\t\tcharge_value\n")
+        select(12, 30)   # the second line: its text, not the field name
+        chord("u")
+        self.assertEqual(value(), "Total\t\t9.99\n<u>Paid</u>\t\tcharge_value\n")
+        select(7, 11)
+        before = self.draws()
+        self.driver.find_element(By.XPATH, "//button[text()='Bold']").click()
+        self.wait_drawn(before)
+        self.assertEqual(value(), "Total\t\t<b>9.99</b>\n<u>Paid</u>\t\tcharge_value\n")
+        self.assertEqual(self.active(), "layout")
+        select(5, 5)   # no selection: the tags, and the cursor between them
+        chord("i")
+        ActionChains(self.driver).send_keys("!").perform()
+        self.assertEqual(value(), "Total<i>!</i>\t\t<b>9.99</b>\n<u>Paid</u>\t\tcharge_value\n")
+        # what is drawn
+        layout = "Total amount due\n<b>Total amount due</b>\n<u>Total</u> <s>amount</s> <i>due</i>\n"
+        self.set_logo(None)
+        self.set_layout_text(layout)
+        expected, err, _ = run_tool(self.tmp, self.write("emphasis.txt", layout.encode()))
+        self.assertEqual(err, [])
+        self.assertEqual(self.saved_receipt(), expected)
+        widths = self.script("const d = document.getElementById('paper').contentDocument;"
+                             "return [...d.querySelectorAll('svg text')].slice(0, 2).map(t => t.getComputedTextLength())")
+        self.assertGreater(widths[1], widths[0] * 1.03)
+        self.toggle("#printed", True)
+        _, _, rows = self.print_pixels()
+        ink = [sum(sum(1 for g in row if g < 128) for row in rows[y - 28:y + 7]) for y in (30, 60, 90)]
+        self.assertGreater(ink[1], ink[0] * 1.1)
+        self.assertGreater(ink[2], ink[0])   # the lines under and through
+        self.toggle("#printed", False)
 
     def test_what_a_tab_does_and_the_footer_are_explained(self):
         self.assertIn("TAB", self.find("#editor-hint").text)
