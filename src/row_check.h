@@ -165,9 +165,10 @@ slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at
 // reference XML does not allow. In markup.cpp.
 bool markup_well_formed(const char *s, std::size_t n);
 
-// Whether the tags of a column's text are nested as markup_well_formed()
-// wants them (also in a comment, CDATA section or processing instruction),
-// whatever its characters. In markup.cpp.
+// Whether a column's markup is well-formed as markup_well_formed() says,
+// leaving its characters out: the tags nested and closed, attributes
+// quoted, comments and the like closed, whatever the text between holds
+// (an undefined name, a control character). In markup.cpp.
 bool markup_nested(const char *s, std::size_t n);
 
 /* --------------------------------------------------------------- warnings */

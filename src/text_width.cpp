@@ -38,21 +38,13 @@ struct face_tables {
     std::size_t italic_marks_count;
 };
 
+// The first code point (last, with `last`) of the scripts' consonants.
 template <std::size_t N>
-static constexpr char32_t first_of(const cluster_script (&s)[N])
+static constexpr char32_t end_of(const cluster_script (&s)[N], bool last)
 {
-    char32_t c = s[0].first;
+    char32_t c = last ? s[0].last : s[0].first;
     for (const cluster_script &x : s)
-        c = std::min(c, x.first);
-    return c;
-}
-
-template <std::size_t N>
-static constexpr char32_t last_of(const cluster_script (&s)[N])
-{
-    char32_t c = s[0].last;
-    for (const cluster_script &x : s)
-        c = std::max(c, x.last);
+        c = last ? std::max(c, x.last) : std::min(c, x.first);
     return c;
 }
 
@@ -61,9 +53,9 @@ static constexpr char32_t last_of(const cluster_script (&s)[N])
 #define GEN_XML_UPRIGHT(sfx)                                                                       \
     width_page##sfx, font_advance##sfx, arabic_join##sfx, arabic_forms##sfx,                       \
         std::size(arabic_forms##sfx), lam_alef##sfx, std::size(lam_alef##sfx),                     \
-        cluster_scripts##sfx, std::size(cluster_scripts##sfx), first_of(cluster_scripts##sfx),     \
-        last_of(cluster_scripts##sfx), cluster_lead##sfx, cluster_trail##sfx, cluster_pairs##sfx,  \
-        std::size(cluster_pairs##sfx)
+        cluster_scripts##sfx, std::size(cluster_scripts##sfx),                                     \
+        end_of(cluster_scripts##sfx, false), end_of(cluster_scripts##sfx, true),                   \
+        cluster_lead##sfx, cluster_trail##sfx, cluster_pairs##sfx, std::size(cluster_pairs##sfx)
 
 static_assert(arabic_first == arabic_first_bold, "both weights' Arabic tables start alike");
 

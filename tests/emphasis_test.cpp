@@ -41,6 +41,15 @@ std::vector<std::string> written_texts(const std::string &receipt)
     return texts;
 }
 
+// Run the tool on a layout of one line, in d: it always writes the receipt.
+tool_result run_line(const scratch_dir &d, const std::string &line)
+{
+    write_file(d / "l.txt", line + "\n");
+    const tool_result r = run_tool({"r.svg", "l.txt"}, d.path);
+    EXPECT_EQ(r.status, 0);
+    return r;
+}
+
 std::string rep(const std::string &s, int n)
 {
     std::string out;
@@ -155,9 +164,7 @@ TEST(Emphasis, WhatIsNotEmphasisKeepsItsWarning)
     for (const kept_case &c : cases) {
         SCOPED_TRACE(c.layout);
         scratch_dir d;
-        write_file(d / "l.txt", c.layout + "\n");
-        const tool_result r = run_tool({"r.svg", "l.txt"}, d.path);
-        EXPECT_EQ(r.status, 0);
+        const tool_result r = run_line(d, c.layout);
         EXPECT_EQ(r.err.substr(0, c.first_line.size()), c.first_line) << r.err;
         EXPECT_EQ(r.err.find("will not load") == std::string::npos, c.loads) << r.err;
         std::string output;
@@ -216,10 +223,7 @@ TEST(Emphasis, MeasuredAsPrinted)
     for (const width_case &c : cases) {
         SCOPED_TRACE(c.name);
         scratch_dir d;
-        write_file(d / "l.txt", c.layout + "\n");
-        const tool_result r = run_tool({"r.svg", "l.txt"}, d.path);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(run_line(d, c.layout).err, c.err);
     }
 }
 
