@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -127,9 +126,9 @@ TEST(Emphasis, WrittenAsTheSvgThatDrawsItWithNoWarning)
     EXPECT_NE(receipt.find("x=\"575\" y=\"" + std::to_string(30 * (k + 2)) +
                            "\" text-anchor=\"end\" font-size=\"30px\">charge_value</text>"),
               std::string::npos);
-    char id[32];
-    std::snprintf(id, sizeof id, "<text id=\"tag%04zu\"", k + 5);
-    EXPECT_NE(receipt.find(id), std::string::npos) << id;
+    std::string number = std::to_string(k + 5);
+    number.insert(0, number.size() < 4 ? 4 - number.size() : 0, '0');
+    EXPECT_NE(receipt.find("<text id=\"tag" + number + "\""), std::string::npos) << number;
     std::string output;
     if (have_command("xmllint")) {
         EXPECT_EQ(run_command("xmllint --noout " + shell_word(d / "r.svg"), output), 0) << output;
