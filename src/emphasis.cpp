@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "field_text.h"
 #include "layout.h"
 #include "row_check.h"
 

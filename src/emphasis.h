@@ -69,7 +69,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "field_text.h"
+#include "text_chars.h"
 
 std::size_t html_emphasis(const char *s, std::size_t n, bool *end);
 

@@ -8,11 +8,11 @@
 #include <iterator>
 
 #include "emphasis.h"
-#include "field_text.h"
 #include "font_widths.h"
 #include "font_widths_bold.h"
 #include "font_widths_italic.h"
 #include "layout.h"
+#include "text_chars.h"
 
 /* ----------------------------------------------------------------- faces */
 
