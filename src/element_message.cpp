@@ -121,7 +121,7 @@ bool explain_element(std::FILE *err, const char *s, std::size_t n)
     } else if (local == "tspan") {
         const std::string_view a = other_attribute(s, open_end);
         if (a.empty())
-            return false;
+            return false;   // svg:tspan of emphasis: written as it stands
         std::fprintf(err, why_changed, e, t, static_cast<int>(std::min<std::size_t>(a.size(), 80)),
                      a.data(), what_changes(a));
     } else if (html_name && html_emphasis(html, name.size() + 2, &end) != 0) {

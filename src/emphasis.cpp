@@ -239,7 +239,9 @@ std::string_view other_attribute(const char *s, std::size_t n)
     svg_tag t{0, false, -1, -1};
     unsigned seen = 0;
     attribute a;
-    std::size_t i = std::size("<tspan") - 1;
+    std::size_t i = 1;   // past the name (svg:tspan too)
+    while (i < n && s[i] != '>' && s[i] != '/' && !is_blank(static_cast<unsigned char>(s[i])))
+        ++i;
     for (std::size_t next; next_attribute(s, n, i, &a, &next); i = next)
         if (!emphasis_attribute(a, &t, &seen))
             return a.whole;

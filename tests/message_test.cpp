@@ -241,6 +241,10 @@ TEST(SecondLine, MarkupThatHidesTextSaysWhatPrints)
                    "but font-weight=\"heavy\" changes its weight, which the check of the paper's "
                    "width does not follow: delete it, or keep to font-weight, font-style and "
                    "text-decoration\n"},
+        {"a tspan with the svg prefix", "<svg:tspan dy=\"-5\">2</svg:tspan>\n",
+         not_xml + "l.txt:1:1: \"<svg:tspan dy=\"-5\">2</svg:tspan>\": \"2\" prints, but dy=\"-5\" "
+                   "changes where it stands, which the check of the paper's width does not follow: "
+                   "delete it, or keep to font-weight, font-style and text-decoration\n"},
         {"an empty element hides nothing", "<big></big>Sale\n",
          not_xml + "l.txt:1:1: \"<big>\" is markup, not text, and is not printed as written: "
                    "delete the tag, or write \"&lt;big>\" to print it as it stands\n"},
