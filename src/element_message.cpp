@@ -2,7 +2,7 @@
 // whether that text prints, and what changes it.
 //
 // A receipt draws the text of its text elements and of the few elements
-// SVG allows inside them (tspan, a, altGlyph); inside any other element,
+// SVG allows inside them that draw it (tspan, a); inside any other element,
 // HTML's or a made-up one, the text is simply gone.
 
 #include <algorithm>
