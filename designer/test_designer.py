@@ -29,6 +29,7 @@ class Designer(DesignerPage, unittest.TestCase):
             ("a name HTML does not know", b"Price\t\t&nbps;3\n", LOGO_BMP),
             ("HTML's names, written as numbers", b"Caf&eacute;\t\t&euro;&nbsp;3\n&nGt;\n", None),
             ("markup not closed", b"Price <b>big\t\t3\n", None),
+            ("emphasis, and markup that hides text", b"<b>Total</b>\t\t<i>9.99</i>\n<big>Sale</big> <u>now</u>\n", None),
             ("field names in a URL and misspelt", b"www.example.com/receipt_id\nReciept: reciept_id\n", None),
             ("lines of 997 to 1,000 bytes", b"".join(b"y" * n + b"\n" for n in (997, 998, 999, 1000)), None),
             ("too wide", b"Cappuccino grande with oat milk and extra foam\nEspresso macchiato doppio\t\tCroissant aux amandes\nOK\t\t1.00\n", None),
