@@ -134,6 +134,10 @@ TEST(Emphasis, WrittenAsTheSvgThatDrawsItWithNoWarning)
         EXPECT_EQ(run_command("xmllint --noout " + shell_word(d / "r.svg"), output), 0) << output;
         EXPECT_EQ(output, "");
     }
+    // no warning, so --strict passes the run
+    const tool_result strict = run_tool({"--strict", "s.svg", "l.txt"}, d.path);
+    EXPECT_EQ(strict.status, 0) << strict.err;
+    EXPECT_EQ(read_file(d / "s.svg"), receipt);
 }
 
 // What is not emphasis keeps its warning, and a receipt that did not load
