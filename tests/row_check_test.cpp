@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "emphasis.h"
 #include "field_text.h"
+#include "row_check.h"
 
 namespace {
 
@@ -46,6 +49,81 @@ TEST(FaultAt, AgreesWithTheCheckOfTheEscapedText)
     EXPECT_GT(with_fault[0], 1000);
     EXPECT_GT(with_fault[1], 1000);
     EXPECT_GT(with_fault[2], 1000);
+}
+
+// The same with emphasis: HTML's tags are written as SVG's where they nest,
+// and a tspan of emphasis is text wherever the markup nests. The fault
+// printed_fault_at() finds in the text as read, passing over emphasis, is
+// there exactly when printed_check() finds one of that kind in the text as
+// written: a warning never names a tag of emphasis while another fault
+// stands, nor stays silent about one.
+TEST(FaultAt, WithEmphasisAgreesWithTheCheckOfTheWrittenText)
+{
+    const std::vector<std::string> pool = {"<b>",
+                                           "</b>",
+                                           "<I>",
+                                           "</i >",
+                                           "<u>",
+                                           "</U>",
+                                           "<strike>",
+                                           "</strike>",
+                                           "<tspan font-weight=\"bold\">",
+                                           "<tspan fill=\"red\">",
+                                           "</tspan>",
+                                           "<big>",
+                                           "</big>",
+                                           "<br/>",
+                                           "<!--",
+                                           "-->",
+                                           "<![CDATA[",
+                                           "]]>",
+                                           "&amp;",
+                                           "&nbsp;",
+                                           "&foo;",
+                                           "&",
+                                           "<",
+                                           "x",
+                                           " ",
+                                           "\x01",
+                                           "\xC3\xA9",
+                                           "\xFF"};
+    const std::string pairs[][2] = {
+        {"<b>", "</b>"}, {"<I>", "</i >"}, {"<strike>", "</STRIKE>"}, {"<em>", "</em>"}};
+    std::mt19937 gen(35);
+    int with_fault[3] = {0, 0, 0};
+    int rewritten = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string field;
+        const int pieces = 1 + static_cast<int>(gen() % 8);
+        for (int k = 0; k < pieces; ++k)
+            field += pool[gen() % pool.size()];
+        // and, half the time, wrapped in an element of HTML's emphasis
+        for (int k = static_cast<int>(gen() % 4); k < 2; ++k) {
+            const std::size_t w = gen() % std::size(pairs);
+            field = pairs[w][0] + field + pairs[w][1];
+        }
+        std::string written(7 * field.size() + 16, '\0');
+        const std::size_t escaped = escape_text(field.data(), field.size(), written.data());
+        written.resize(emphasis_rewrite(written.data(), escaped, written.size()));
+        rewritten += written.size() != escaped ? 1 : 0;
+        const text_fault expected = printed_check(written.data(), written.size());
+        const bool nested = markup_nested(written.data(), written.size());
+        text_char ch;
+        text_fault found = text_fault::none;
+        const auto at = [&](text_fault f) {
+            return printed_fault_at(field.data(), field.size(), nested, f, &ch);
+        };
+        if (at(text_fault::not_utf8) < field.size())
+            found = text_fault::not_utf8;
+        else if (at(text_fault::not_xml) < field.size())
+            found = text_fault::not_xml;
+        ASSERT_EQ(found, expected) << "field: " << field << "\nwritten: " << written;
+        ++with_fault[static_cast<int>(found)];
+    }
+    EXPECT_GT(with_fault[0], 500);
+    EXPECT_GT(with_fault[1], 1000);
+    EXPECT_GT(with_fault[2], 1000);
+    EXPECT_GT(rewritten, 500);
 }
 
 TEST(FaultAt, TheFirstFaultThatEscapingLeaves)
