@@ -530,6 +530,19 @@ TEST(Slips, FieldNamesGoneWrong)
         // first in the table of names wins.
         {"a tie", "charge_time_yy\n", near("1", "charge_time_yy", "charge_time_dmyy")},
         {"without a '_', no name is meant", "receiptid\t&amp;\n", ""},
+        // Among other text: a word (letters, digits and '_') with a '_' in it,
+        // within two edits of a name.
+        {"two edits among other text", "Total: chrge_valu\n",
+         slip("8", "Total: chrge_valu",
+              "holds \"chrge_valu\", which looks like the field name \"charge_value\" but "
+              "prints as it stands: put \"charge_value\", spelled exactly so, alone in a column "
+              "of its own")},
+        {"a word without a '_' among other text is no name", "receiptid x_y\n", ""},
+        {"digits are part of the word", "No. receipt_1d\n",
+         slip("5", "No. receipt_1d",
+              "holds \"receipt_1d\", which looks like the field name \"receipt_id\" but prints "
+              "as it stands: put \"receipt_id\", spelled exactly so, alone in a column of its "
+              "own")},
         {"one warning for the row, the first column's", "Receipt_ID\tCharge_Value\n",
          slip("1", "Receipt_ID",
               "is the field name \"receipt_id\" in other letter case, and prints as it stands: "
