@@ -107,6 +107,14 @@ static bool chars_allowed(std::string_view s, std::size_t from, std::size_t to, 
     return true;
 }
 
+// The target "xml" in any letter case is the XML declaration's, which only
+// the start of a document may hold; no instruction may take it.
+static bool is_reserved_target(std::string_view name)
+{
+    return name.size() == 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' &&
+           (name[2] | 0x20) == 'l';
+}
+
 bool markup_well_formed(const char *text, std::size_t n)
 {
     constexpr std::size_t none = std::string_view::npos;
@@ -136,7 +144,8 @@ bool markup_well_formed(const char *text, std::size_t n)
         } else if (piece(rest, 0, 2) == "<?") {
             end = rest.find("?>", 2);
             const std::size_t target = markup_name(rest, 2);
-            if (end == none || target == 2 || target > end)
+            if (end == none || target == 2 || target > end ||
+                is_reserved_target(piece(rest, 2, target - 2)))
                 return false;
             end += 1;
             refs = false;

@@ -264,6 +264,9 @@ TEST(Markup, WillNotLoadExactlyWhenXmllintRejectsTheReceipt)
         "<?pi x?>",
         "<?pi x",
         "<?\?>x",
+        "a<?xml version=\"1.0\"?>b",
+        "<?XML x?>",
+        "<?xMl?>x",
         "<?xml-stylesheet href=\"a.css\"?>x",
         // Characters and references XML allows, in text, attributes and
         // comments.
