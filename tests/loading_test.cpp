@@ -251,6 +251,8 @@ TEST(Markup, WillNotLoadExactlyWhenXmllintRejectsTheReceipt)
         "<b x=\"1\" y='2'>z</b>",
         "<b x=\"1\"y=\"2\">z</b>",
         "<b x=\"a<b\">z</b>",
+        "x<a b=\"1\" b=\"2\"/>y",
+        "x<a b=\"1\" c=\"2\" b=\"3\"/>y",
         "x<a b=\"1\" svg:b=\"2\"/>y",
         // Comments, CDATA sections, processing instructions: closed, no
         // "--" in a comment, an instruction's target a name, and not "xml"
