@@ -148,7 +148,8 @@ misfit first_misfit(const row_text *w);
 // For a row that does not fit: the fewest characters to take off the end of
 // column `col`'s text, as the layout has it, after which the row fits,
 // measured as row_fits() measures; -1 when only all of them would do.
-// Characters are counted as utf8_count() counts them.
+// Characters are counted as they print: a UTF-8 sequence or a reference
+// (&#8195; &amp; &nbsp;) is one, taken off whole, and any other byte one.
 long long chars_to_fit(const layout_row *row, const row_text *w, int col);
 
 // What is wrong with a column's text that is no field name, if it is one

@@ -468,6 +468,32 @@ TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
          wide("1", "\"" + rep("\xE4\xB8\x80", 20) +
                        "\" runs off the right edge of the paper (24 units): take 1 character off "
                        "its end, or split it over two rows")},
+        // A reference is one character, taken off whole or not at all (a
+        // piece of one prints as the text it is). The em space U+2003 is
+        // 2048, & 1366, a 1139. (17 * 1933 + 3 * 1139 + 2048 + 1933) * 30 -
+        // 576 * 2048 = 28122, over 2048: 13.7; the last W off leaves 38326,
+        // which fits (1149780).
+        {"a reference before the last character", rep("W", 17) + "aaa&#8195;W\n",
+         wide("1", "\"" + rep("W", 17) +
+                       "aaa&#8195;W\" runs off the right edge of the paper (14 units): take 1 "
+                       "character off its end, or split it over two rows")},
+        // (20 * 1933 + 2048) * 30 - 576 * 2048 = 41592, over 2048: 20.3; the
+        // 20 W's alone fit (1159800).
+        {"a reference last", rep("W", 20) + "&#8195;\n",
+         wide("1", "\"" + rep("W", 20) +
+                       "&#8195;\" runs off the right edge of the paper (21 units): take 1 "
+                       "character off its end, or split it over two rows")},
+        {"an HTML name last", rep("W", 20) + "&emsp;\n",
+         wide("1", "\"" + rep("W", 20) +
+                       "&emsp;\" runs off the right edge of the paper (21 units): take 1 "
+                       "character off its end, or split it over two rows")},
+        // (20 * 1933 + 569 + 2 * 1366) * 30 - 576 * 2048 = 79182, over 2048:
+        // 38.7; one & off leaves 40595 (1217850, too wide), two leave the
+        // W's (the space at the end is not drawn).
+        {"two references last", rep("W", 20) + " &amp;&amp;\n",
+         wide("1", "\"" + rep("W", 20) +
+                       " &amp;&amp;\" runs off the right edge of the paper (39 units): take 2 "
+                       "characters off its end, or split it over two rows")},
         // The quote: 40 characters, then "..." even for one more.
         // 41 * 1933 * 30 - 576 * 2048 = 1197942, over 2048: 584.9; 20 fit
         {"one character past the quote", rep("W", 41) + "\n",
