@@ -375,10 +375,14 @@ TEST(ScriptWidth, RulesThePhrasesNeverMeet)
         {"ක්ෂ", {{"NotoSansSinhala", "ක්ෂ"}}},
         {"क्ক", {{"NotoSansDevanagari", "क्"}, {"NotoSansBengali", "ক"}}},
         // A consonant with its nukta written apart is the consonant with
-        // the nukta (U+095B za, U+0958 qa) before a virama: ja, nukta,
-        // virama, ya; ka, nukta, virama, ssa (no kssa ligature), as the
-        // precomposed qa draws it.
+        // the nukta (U+095B za, U+0958 qa, Gurmukhi U+0A5B za) before a
+        // virama: ja, nukta, virama, ya; ka, nukta, virama, ssa (no kssa
+        // ligature), as the precomposed qa draws it; Gurmukhi ja, nukta,
+        // virama, ra (za is wider than ja).
         {"ज" + nukta + "्य", {{"NotoSansDevanagari", "ज" + nukta + "्य"}}},
+        {"क" + nukta + "्ष", {{"NotoSansDevanagari", "क" + nukta + "्ष"}}},
+        {"\xE0\xA5\x98्ष", {{"NotoSansDevanagari", "\xE0\xA5\x98्ष"}}},
+        {"ਜ\xE0\xA8\xBC੍ਰ", {{"NotoSansGurmukhi", "ਜ\xE0\xA8\xBC੍ਰ"}}},
         // Combining marks: i and a grave accent compose (U+00EC), and an
         // acute after them composes with nothing.
         {"i\xCC\x80\xCC\x81", {{"", "i\xCC\x80\xCC\x81"}}},
