@@ -569,6 +569,11 @@ TEST(Slips, FieldNamesGoneWrong)
               "holds \"receipt_1d\", which looks like the field name \"receipt_id\" but prints "
               "as it stands: put \"receipt_id\", spelled exactly so, alone in a column of its "
               "own")},
+        {"a digit after a name is part of the word", "x receipt_id2\n",
+         slip("3", "x receipt_id2",
+              "holds \"receipt_id2\", which looks like the field name \"receipt_id\" but prints "
+              "as it stands: put \"receipt_id\", spelled exactly so, alone in a column of its "
+              "own")},
         {"one warning for the row, the first column's", "Receipt_ID\tCharge_Value\n",
          slip("1", "Receipt_ID",
               "is the field name \"receipt_id\" in other letter case, and prints as it stands: "
