@@ -161,9 +161,10 @@ slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at
 // Whether a column's text as written (n bytes at s) is well-formed XML
 // content, so that the receipt still loads: every start tag ended by its
 // end tag within the column (or written as an empty-element tag),
-// attributes quoted, comments, CDATA sections and processing instructions
-// closed, no prefix but svg, xlink, xml and xmlns, and no character or
-// reference XML does not allow. In markup.cpp.
+// attributes quoted and none named twice in a tag, comments, CDATA
+// sections and processing instructions closed, no instruction named xml in
+// any letter case, no prefix but svg, xlink, xml and xmlns, and no
+// character or reference XML does not allow. In markup.cpp.
 bool markup_well_formed(const char *s, std::size_t n);
 
 /* --------------------------------------------------------------- warnings */
