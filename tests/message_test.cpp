@@ -409,6 +409,12 @@ TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
     const auto wide = [](const std::string &where, const std::string &what) {
         return "Warn line 1 too wide!\nl.txt:1:" + where + ": " + what + "\n";
     };
+    // A left text that runs off the right edge, and what to take off its end.
+    const auto off_right = [&](const std::string &text, const std::string &units,
+                               const std::string &take) {
+        return wide("1", "\"" + text + "\" runs off the right edge of the paper (" + units +
+                             "): take " + take + " off its end, or split it over two rows");
+    };
     run_cases({
         // 40 * 1933 * 30 - 576 * 2048 = 1139952, over 2048: 556.6; 20 fit
         {"a left text", rep("W", 40) + "\n",
@@ -508,26 +514,18 @@ TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
         // 576 * 2048 = 28122, over 2048: 13.7; the last W off leaves 38326,
         // which fits (1149780).
         {"a reference before the last character", rep("W", 17) + "aaa&#8195;W\n",
-         wide("1", "\"" + rep("W", 17) +
-                       "aaa&#8195;W\" runs off the right edge of the paper (14 units): take 1 "
-                       "character off its end, or split it over two rows")},
+         off_right(rep("W", 17) + "aaa&#8195;W", "14 units", "1 character")},
         // (20 * 1933 + 2048) * 30 - 576 * 2048 = 41592, over 2048: 20.3; the
         // 20 W's alone fit (1159800).
         {"a reference last", rep("W", 20) + "&#8195;\n",
-         wide("1", "\"" + rep("W", 20) +
-                       "&#8195;\" runs off the right edge of the paper (21 units): take 1 "
-                       "character off its end, or split it over two rows")},
+         off_right(rep("W", 20) + "&#8195;", "21 units", "1 character")},
         {"an HTML name last", rep("W", 20) + "&emsp;\n",
-         wide("1", "\"" + rep("W", 20) +
-                       "&emsp;\" runs off the right edge of the paper (21 units): take 1 "
-                       "character off its end, or split it over two rows")},
+         off_right(rep("W", 20) + "&emsp;", "21 units", "1 character")},
         // (20 * 1933 + 569 + 2 * 1366) * 30 - 576 * 2048 = 79182, over 2048:
         // 38.7; one & off leaves 40595 (1217850, too wide), two leave the
         // W's (the space at the end is not drawn).
         {"two references last", rep("W", 20) + " &amp;&amp;\n",
-         wide("1", "\"" + rep("W", 20) +
-                       " &amp;&amp;\" runs off the right edge of the paper (39 units): take 2 "
-                       "characters off its end, or split it over two rows")},
+         off_right(rep("W", 20) + " &amp;&amp;", "39 units", "2 characters")},
         // The quote: 40 characters, then "..." even for one more.
         // 41 * 1933 * 30 - 576 * 2048 = 1197942, over 2048: 584.9; 20 fit
         {"one character past the quote", rep("W", 41) + "\n",
