@@ -160,6 +160,7 @@ TEST(Emphasis, WhatIsNotEmphasisKeepsItsWarning)
         {"<b/>Total", not_xml, true},
         {"<tspan font-weight=\"heavy\">Total</tspan>", not_xml, true},
         {"<tspan fill=\"red\">Total</tspan>", not_xml, true},
+        {"<tspan font-weight=\"bold\" font-weight=\"bold\">Total</tspan>", not_xml, false},
         {"<!-- <b>x</b> -->Total", not_xml, true},
         {"<![CDATA[<b>x</b>]]>", not_xml, true},
         {"<b>charge_value</b>", "Warn line 1 not a field name!\n", true},
