@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <string>
 
+#include "decimal.h"
 #include "field_text.h"
 #include "layout.h"
 
@@ -136,16 +137,8 @@ long long receipt_height(long long line_count, bool has_image);
 
 /* ---------------------------------------------------------------- writers */
 
-// A number from 0 up, kept as the decimal text it is written as (with zeros
-// in front to at least `width` digits), so that moving it on to the next
-// element or row changes a digit or two instead of converting it anew.
-struct decimal {
-    long long value;
-    int width;
-    int len;
-    char text[24];
-};
-
+// The output gathered for the stream, and the last element number and
+// baseline written, kept as their text (decimal.h).
 struct receipt_out {
     std::FILE *stream;
     std::size_t len;
