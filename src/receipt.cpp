@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "direction.h"
+
 /* ------------------------------------------------------------ field names */
 
 // The length of each field name, worked out while compiling.
@@ -121,8 +123,9 @@ static inline char *put_piece(char *p, const cut_template &t, int from, int to)
 
 // The most that one text element takes: its template and two numbers, with
 // room to spare, and a full layout read, escaped (every byte of it may
-// become the five of "&amp;").
-constexpr std::size_t max_element = 256 + 5 * line_buffer_size;
+// become the five of "&amp;"), in a right-to-left embedding.
+constexpr std::size_t max_element =
+    256 + 5 * line_buffer_size + rtl_embedding_start_len + rtl_embedding_end_len;
 static_assert(sizeof(receipt_out{}.buf) >= column_count * max_element);
 
 // Take over `stream`: the stream's own buffering is turned off, since the
@@ -199,6 +202,18 @@ void write_prologue(receipt_out *out, long long height)
     write_bytes(out, header3, std::size(header3) - 1);
 }
 
+// The n bytes of text at p moved on to stand between the start and the end
+// of a right-to-left embedding (direction.h), which take no room on the
+// paper; returns where the text starts now.
+static char *embed_rtl(char *p, std::size_t n)
+{
+    std::memmove(p + rtl_embedding_start_len, p, n);
+    std::memcpy(p, rtl_embedding_start, rtl_embedding_start_len);
+    p += rtl_embedding_start_len;
+    std::memcpy(p + n, rtl_embedding_end, rtl_embedding_end_len);
+    return p;
+}
+
 // One text element at p: the column's start template with the id ("tag" or
 // "text" and the element number, at least four digits) and the baseline,
 // the field text, then text2. Inlined with the column's template known, the
@@ -206,10 +221,13 @@ void write_prologue(receipt_out *out, long long height)
 // way its width is added up from plain_advance, which also tells whether
 // every byte is plain: one look at each byte serves the copy, the XML check
 // and the width. A run of spaces prints as one space (a split field has
-// none at its ends, and the look back never goes before its first byte). Text that is not all plain is written again, over the copy,
-// with what can never be markup or a reference escaped (escape_text); it
-// may hold references and markup of its own, which stay. What went in is
-// noted in w's column `col`.
+// none at its ends, and the look back never goes before its first byte).
+// Text that is not all plain is written again, over the copy, with what
+// can never be markup or a reference escaped (escape_text); it may hold
+// references and markup of its own, which stay. Such a text that reads
+// right to left, and would print otherwise in the element's left-to-right
+// line, goes into a right-to-left embedding (embed_rtl). What went in is
+// noted in w's column `col`: the text without the embedding.
 static inline char *put_element(char *p, int col, const char *text, std::size_t n,
                                 const decimal *id, const decimal *y, row_text *w)
 {
@@ -224,7 +242,8 @@ static inline char *put_element(char *p, int col, const char *text, std::size_t 
     p = put_piece(p, t, t.hole[1] + number_hole_len, t.size);
     // A field name is plain and is not measured: it is only copied.
     long long width = 0;
-    unsigned doubled = 0;   // spaces right after a space
+    unsigned doubled = 0;    // spaces right after a space
+    std::size_t after = 0;   // bytes after the text: an embedding's end
     if (tag) {
         std::memcpy(p, text, n);
     } else {
@@ -236,15 +255,20 @@ static inline char *put_element(char *p, int col, const char *text, std::size_t 
                 ++doubled;
         }
         width = width >= not_plain_mark ? -1 : width - doubled * plain_advance[' '];
-        if (width < 0)
+        if (width < 0) {
             n = escape_text(text, n, p);
+            if (needs_rtl_embedding(p, n)) {
+                p = embed_rtl(p, n);
+                after = rtl_embedding_end_len;
+            }
+        }
     }
     w->text[col] = p;
     w->len[col] = n;
     w->tag[col] = tag;
     w->spaced[col] = doubled != 0;
     w->width[col] = width;
-    p += n;
+    p += n + after;
     std::memcpy(p, text2, std::size(text2) - 1);
     return p + std::size(text2) - 1;
 }
