@@ -46,19 +46,30 @@ def kind_of(unicode_class):
     return 0
 
 
+# The long names of the classes the file's @missing lines give.
+LONG_NAMES = {"Left_To_Right": "L", "Right_To_Left": "R", "Arabic_Letter": "AL",
+              "European_Terminator": "ET"}
+
+
 def read_classes(path):
-    """The file's version line and the class of every code point. Code
-    points the file leaves out are L, as its header says."""
+    """The file's version line and the class of every code point: first the
+    defaults of its @missing lines (L for all, then R, AL or ET for the
+    blocks kept for right-to-left scripts and for currency signs), then the
+    classes it lists."""
     classes = [kind_of("L")] * (LAST + 1)
     version = None
     with open(path, encoding="utf-8") as f:
         for line in f:
             if version is None and line.startswith("# DerivedBidiClass"):
                 version = line[2:].strip()
-            data = line.split("#", 1)[0].strip()
-            if not data:
-                continue
-            points, unicode_class = (field.strip() for field in data.split(";"))
+            if line.startswith("# @missing:"):
+                points, unicode_class = (field.strip() for field in line[11:].split(";"))
+                unicode_class = LONG_NAMES[unicode_class]
+            else:
+                data = line.split("#", 1)[0].strip()
+                if not data:
+                    continue
+                points, unicode_class = (field.strip() for field in data.split(";"))
             first, _, last = points.partition("..")
             kind = kind_of(unicode_class)
             for c in range(int(first, 16), int(last or first, 16) + 1):
