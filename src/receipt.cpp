@@ -214,6 +214,33 @@ static char *embed_rtl(char *p, std::size_t n)
     return p;
 }
 
+// What went into column `col`'s element (see row_text), and the element's
+// end: the n bytes of text at p, and `after` more (an embedding's end),
+// then text2.
+static inline char *end_element(char *p, std::size_t n, std::size_t after, int col, bool tag,
+                                unsigned doubled, long long width, row_text *w)
+{
+    w->text[col] = p;
+    w->len[col] = n;
+    w->tag[col] = tag;
+    w->spaced[col] = doubled != 0;
+    w->width[col] = width;
+    p += n + after;
+    std::memcpy(p, text2, std::size(text2) - 1);
+    return p + std::size(text2) - 1;
+}
+
+// A text that is not all plain, at p, and the element's end: escaped, and
+// in a right-to-left embedding where it needs one.
+static char *put_looked_at(char *p, int col, const char *text, std::size_t n, unsigned doubled,
+                           row_text *w)
+{
+    n = escape_text(text, n, p);
+    if (needs_rtl_embedding(p, n))
+        return end_element(embed_rtl(p, n), n, rtl_embedding_end_len, col, false, doubled, -1, w);
+    return end_element(p, n, 0, col, false, doubled, -1, w);
+}
+
 // One text element at p: the column's start template with the id ("tag" or
 // "text" and the element number, at least four digits) and the baseline,
 // the field text, then text2. Inlined with the column's template known, the
@@ -242,8 +269,7 @@ static inline char *put_element(char *p, int col, const char *text, std::size_t 
     p = put_piece(p, t, t.hole[1] + number_hole_len, t.size);
     // A field name is plain and is not measured: it is only copied.
     long long width = 0;
-    unsigned doubled = 0;    // spaces right after a space
-    std::size_t after = 0;   // bytes after the text: an embedding's end
+    unsigned doubled = 0;   // spaces right after a space
     if (tag) {
         std::memcpy(p, text, n);
     } else {
@@ -255,22 +281,10 @@ static inline char *put_element(char *p, int col, const char *text, std::size_t 
                 ++doubled;
         }
         width = width >= not_plain_mark ? -1 : width - doubled * plain_advance[' '];
-        if (width < 0) {
-            n = escape_text(text, n, p);
-            if (needs_rtl_embedding(p, n)) {
-                p = embed_rtl(p, n);
-                after = rtl_embedding_end_len;
-            }
-        }
+        if (width < 0)
+            return put_looked_at(p, col, text, n, doubled, w);
     }
-    w->text[col] = p;
-    w->len[col] = n;
-    w->tag[col] = tag;
-    w->spaced[col] = doubled != 0;
-    w->width[col] = width;
-    p += n + after;
-    std::memcpy(p, text2, std::size(text2) - 1);
-    return p + std::size(text2) - 1;
+    return end_element(p, n, 0, col, tag, doubled, width, w);
 }
 
 // Column `col` of a row: its element, which takes the next number, or
