@@ -19,6 +19,7 @@ runs this and compares its output with the checked-in file.
 """
 
 import sys
+import textwrap
 
 SOURCE = "/usr/share/unicode/extracted/DerivedBidiClass.txt"
 WIDTH = 100  # the code style's column limit
@@ -86,18 +87,6 @@ def runs(classes):
     return out
 
 
-def packed(items, indent, sep):
-    """items joined by sep in lines of at most WIDTH columns."""
-    lines, line = [], indent
-    for item in items:
-        if len(line) + len(item) + len(sep) > WIDTH:
-            lines.append(line.rstrip())
-            line = indent
-        line += item + sep
-    lines.append(line.rstrip())
-    return "\n".join(lines)
-
-
 def main():
     path = sys.argv[1] if len(sys.argv) > 1 else SOURCE
     version, classes = read_classes(path)
@@ -138,7 +127,7 @@ inline constexpr std::uint32_t bidi_runs[] = {
 
 // clang-format on
 
-#endif""" % (version, len(table), enum, KIND_BITS, packed(entries, "    ", ", ").rstrip()))
+#endif""" % (version, len(table), enum, KIND_BITS, textwrap.fill(", ".join(entries) + ",", WIDTH, initial_indent="    ", subsequent_indent="    ")))
 
 
 if __name__ == "__main__":
