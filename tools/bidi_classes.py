@@ -93,6 +93,7 @@ def main():
     assert version, "no version line in " + path
     table = runs(classes)
     entries = ["0x%x" % (first << KIND_BITS | kind) for first, kind in table]
+    lines = textwrap.fill(", ".join(entries) + ",", WIDTH, initial_indent="    ", subsequent_indent="    ")
     enum = "\n".join("    %s,%s" % (name, "" if members is None else "   // " + " ".join(sorted(members)))
                      for name, members in KINDS)
     print("""// bidi_classes.h - the bidirectional classes of Unicode the writer needs.
@@ -127,7 +128,7 @@ inline constexpr std::uint32_t bidi_runs[] = {
 
 // clang-format on
 
-#endif""" % (version, len(table), enum, KIND_BITS, textwrap.fill(", ".join(entries) + ",", WIDTH, initial_indent="    ", subsequent_indent="    ")))
+#endif""" % (version, len(table), enum, KIND_BITS, lines))
 
 
 if __name__ == "__main__":
