@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "field_text.h"
+#include "text_chars.h"
 
 /* ---------------------------------------------------------------- classes */
 
