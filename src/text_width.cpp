@@ -337,8 +337,8 @@ static void conjuncts(shaping *s, char32_t c, int w)
         if (const char32_t composed = with_nukta(s->consonant, c)) {
             // a nukta: the consonant with it is as wide as the composed one
             // (Gurmukhi's can be wider) and makes the conjuncts
-            s->width += width_of(composed) - width_of(s->consonant);
-            if (consonant_of(composed, &k) != nullptr) {
+            s->width += width_of(s->face, composed) - width_of(s->face, s->consonant);
+            if (consonant_of(s->face, composed, &k) != nullptr) {
                 s->consonant = composed;
                 s->consonant_k = k;
             }

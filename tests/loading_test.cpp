@@ -281,6 +281,7 @@ TEST(Markup, WillNotLoadExactlyWhenXmllintRejectsTheReceipt)
         "<b>x</b> &#1;",
         "<b>x</b>\t&nbps;",
         "<b>x</b>\t\tok",
+        "<b>x</b >",
         "<!-- \x01 -->",
         "<!-- & < ]]> -->",
         "<b>\xEF\xBF\xBE</b>",
@@ -289,7 +290,7 @@ TEST(Markup, WillNotLoadExactlyWhenXmllintRejectsTheReceipt)
     // as the tspans that draw them, with no warning.
     const std::vector<std::string> emphasis = {
         "<b>Sale</b>", "<b><i>x</i></b>", "<tspan font-weight=\"bold\">Total</tspan>",
-        "<b>x</B>",    "<b>x</b>\t\tok",
+        "<b>x</B>",    "<b>x</b>\t\tok",  "<b>x</b >",
     };
     for (const std::string &t : texts) {
         SCOPED_TRACE(t);

@@ -24,6 +24,7 @@
 namespace {
 
 const std::string liberation_dir = "/usr/share/fonts/truetype/liberation2/LiberationSans-";
+const std::string liberation = liberation_dir + "Regular.ttf";
 const std::string noto_dir = "/usr/share/fonts/truetype/noto/";
 
 // A face of the fonts, and how a layout asks for it. Noto Sans has no
