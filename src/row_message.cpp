@@ -173,8 +173,7 @@ static void explain_not_xml(std::FILE *err, const layout_place *p, const layout_
         bool loads = w != nullptr;
         for (int c = 0; loads && c < column_count; ++c)
             loads = w->text[c] == nullptr || markup_well_formed(w->text[c], w->len[c]);
-        // An element with text in it: what prints of that text.
-        if (loads && explain_element(err, s, rest))
+        if (loads && explain_element(err, s, rest))   // what prints of its text
             return;
         std::fprintf(err, loads ? why_markup : why_markup_broken, quote(&q, s, len),
                      quote(&fix, escaped, 4 + tail));
