@@ -311,6 +311,15 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         ink = [sum(sum(1 for g in row if g < 128) for row in rows[y - 28:y + 7]) for y in (30, 60, 90)]
         self.assertGreater(ink[1], ink[0] * 1.1)
         self.assertGreater(ink[2], ink[0])   # the lines under and through
+        # the same word twice, the first bold: at the left of a left-to-right
+        # row, at the right of a right-to-left one
+        layout = "\t<b>Total</b> Total\n\t<b>\u05e9\u05dc\u05d5\u05dd</b> \u05e9\u05dc\u05d5\u05dd\n"
+        self.set_layout_text(layout)
+        _, _, rows = self.print_pixels()
+        for y, bold_side in ((30, "left"), (60, "right")):
+            halves = [sum(sum(1 for g in row[a:b] if g < 128) for row in rows[y - 28:y + 7])
+                      for a, b in ((0, 288), (288, 576))]
+            self.assertGreater(halves[0 if bold_side == "left" else 1], halves[1 if bold_side == "left" else 0], y)
         self.toggle("#printed", False)
 
     def test_what_a_tab_does_and_the_footer_are_explained(self):

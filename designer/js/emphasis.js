@@ -127,9 +127,15 @@ function drawRuns(ctx, runs, x, y, size, anchor) {
     });
     const total = widths.reduce((a, b) => a + b, 0);
     let left = anchor === 'middle' ? x - total / 2 : anchor === 'end' ? x - total : x;
+    // a line that reads right to left (its first letter Hebrew or Arabic, as
+    // the tool embeds it) has its first run at the right
+    const rtl = RTL_FIRST.test(runs.map((r) => r.text).join(''));
     ctx.textAlign = 'left';
+    ctx.direction = rtl ? 'rtl' : 'ltr';
     const line = Math.max(1, Math.round(size * 0.073));   // Arial's underline, 150 units of 2048
-    runs.forEach((r, k) => {
+    const order = rtl ? runs.map((r, k) => k).reverse() : runs.map((r, k) => k);
+    for (const k of order) {
+        const r = runs[k];
         ctx.font = font(r);
         ctx.fillText(r.text, left, y);
         if (r.under)
@@ -137,5 +143,9 @@ function drawRuns(ctx, runs, x, y, size, anchor) {
         if (r.through)
             ctx.fillRect(left, y - Math.round(size * 0.259), widths[k], line);
         left += widths[k];
-    });
+    }
+    ctx.direction = 'ltr';
 }
+
+// The first letter of a text, past what has no direction, is Hebrew or Arabic.
+const RTL_FIRST = /^[^A-Za-z\u00C0-\u024F\u0370-\u058F\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFC]*[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFC]/;
