@@ -47,8 +47,8 @@ async function findNoto() {
     const missing = [];
     for (const rule of fontRules()) {
         const range = rule.style.getPropertyValue('unicode-range');
-        if (!range)
-            continue;
+        if (!range || /^(bold|700)$/.test(rule.style.getPropertyValue('font-weight')))
+            continue;   // Arial's widths, or a bold face (which a browser makes up if missing)
         const script = fontNames(rule)[0].replace(/^Noto Sans /, '');
         try {
             await new FontFace('GenXml probe ' + script, rule.style.getPropertyValue('src')).load();
