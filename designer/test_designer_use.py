@@ -60,6 +60,43 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.assertEqual(self.find("#save").text, "Save receipt")
         self.assertEqual(self.saved_receipt(), expected)
 
+    def test_broken_receipt_never_prints(self):
+        """A receipt no browser can draw (a comment or a tag left open): the
+        print view and "Print test receipt" say why, in the status line's
+        words, and print nothing; mended, it prints."""
+        self.script("window.printCalls = 0; window.print = () => { window.printCalls++; }")
+        refusal = self.find("#no-print")
+        for layout in ("Coffee\t\t2.40\nA <!-- note\n", "<b>Total\t\t4.30\n"):
+            with self.subTest(layout=layout):
+                self.set_layout_text(layout)
+                expected, _, status = run_tool(self.tmp, self.write("unprintable.txt", layout.encode()))
+                self.assertEqual(status, 0)
+                self.assertFalse(well_formed(expected))
+                words = self.find("#status").text
+                self.assertIn("not well-formed XML", words)
+                self.find("#test-print").click()
+                time.sleep(0.3)
+                self.assertTrue(refusal.is_displayed())
+                self.assertIn(words, refusal.text)
+                self.assertEqual(self.script("return [window.printCalls, designer.state().printed]"), [0, 0])
+                self.toggle("#printed", True)
+                self.assertEqual(self.script("return document.querySelectorAll('#print canvas').length"), 0)
+                self.assertTrue(refusal.is_displayed())
+                self.assertIn(words, refusal.text)
+                self.toggle("#printed", False)
+        # mended: the words go, the print view and the test print print
+        self.set_layout_text("Total\t\t4.30\n")
+        self.assertFalse(refusal.is_displayed())
+        self.toggle("#printed", True)
+        self.assertFalse(refusal.is_displayed())
+        self.toggle("#printed", False)
+        self.find("#test-print").click()
+        deadline = time.time() + 5
+        while self.script("return window.printCalls") == 0 and time.time() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(self.script("return window.printCalls"), 1)
+        self.assertGreater(self.script("return document.querySelectorAll('#print canvas').length"), 0)
+
     # ---- 2. the keyboard
 
     def test_enter_or_space_on_a_warning_moves_to_its_line_and_changes_nothing(self):

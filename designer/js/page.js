@@ -13,6 +13,7 @@ const ui = {
     logoOffer: $('logo-offer'), logoOfferText: $('logo-offer-text'), logoOfferButton: $('logo-offer-button'),
     examplePanel: $('example-panel'), exampleWarnings: $('example-warnings'),
     exampleValues: $('example-values'), fontNote: $('font-note'), printNote: $('print-note'),
+    noPrint: $('no-print'),
     preview: $('preview'), paper: $('paper'), print: $('print'), pageSize: $('page-size'),
 };
 
@@ -141,6 +142,7 @@ async function drawAll() {
         }
     markLines(lineMarks);
     showStatus(result, list, drawn === 'broken');
+    showPrintRefusal();
     if (ui.printed.checked)
         await drawPrint();
     fitPaper();

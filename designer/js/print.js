@@ -47,14 +47,27 @@ function printTile(i) {
     return tile;
 }
 
+// A receipt that no browser can draw (not well-formed XML, not UTF-8), or
+// no receipt at all, has nothing to print: the print view and the test
+// print say why, in the status line's words, and print nothing.
+function showPrintRefusal() {
+    if (state.svg)
+        state.printRefused = false;
+    const refused = !state.svg && (ui.printed.checked || !!state.printRefused);
+    const text = refused ? 'Nothing to print: ' + ui.status.textContent : '';
+    ui.noPrint.hidden = !refused;
+    if (ui.noPrint.textContent !== text)
+        ui.noPrint.textContent = text;
+}
+
 async function drawPrint() {
     const svg = state.svg;
     const g = state.geometry;
     const width = g.width;
-    const height = svg ? Math.max(1, Math.round(Number(svg.getAttribute('height')) || 1)) : 1;
+    const height = svg ? Math.max(1, Math.round(Number(svg.getAttribute('height')) || 1)) : 0;
     const image = svg && svg.querySelector('image');
     const logo = image ? await printedLogo(image) : null;
-    const count = Math.ceil(height / TILE);
+    const count = Math.ceil(height / TILE);   // none when there is nothing to print
     while (printView.tiles.length > count)
         printView.tiles.pop().canvas.remove();
     const items = Array.from({length: count}, () => []);
@@ -176,6 +189,11 @@ function dither(pixels) {
 // The test print: the print view, drawn now if it is not shown, through the
 // browser's print dialog on paper 80 mm wide and as long as the receipt.
 async function printTestReceipt() {
+    if (!state.svg) {
+        state.printRefused = true;
+        showPrintRefusal();
+        return;
+    }
     if (!ui.printed.checked)
         await drawPrint();
     setPageSize();
