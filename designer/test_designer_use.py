@@ -204,6 +204,72 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.open_layout(self.write("latin1.txt", b"Caf\xe9\t\t2.40\n"))
         check("an offer to convert")
 
+    # ---- the preview and the editor follow each other
+
+    ROW_ON_SCREEN = """
+        // where the drawn row holding the text is on the screen, and the pane
+        const pane = document.getElementById('preview').getBoundingClientRect();
+        const frame = document.getElementById('paper');
+        const text = [...frame.contentDocument.querySelectorAll('svg text')].find(t => t.textContent === arguments[0]);
+        let top, bottom;
+        if (document.getElementById('printed').checked) {
+            const c = document.querySelector('#print canvas'), r = c.getBoundingClientRect(), s = r.height / c.height;
+            const y = Number(text.getAttribute('y'));
+            top = r.top + (y - 20) * s;
+            bottom = r.top + (y + 4) * s;
+        } else {
+            const r = text.getBoundingClientRect(), f = frame.getBoundingClientRect();
+            top = f.top + r.top;
+            bottom = f.top + r.bottom;
+        }
+        return {top, bottom, paneTop: pane.top, paneBottom: pane.bottom, paneX: pane.left + pane.width / 2,
+                paneY: pane.top + pane.height / 2};"""
+
+    def caret_line(self):
+        return self.script("const a = document.getElementById('layout');"
+                           "return a.value.slice(0, a.selectionStart).split('\\n').length")
+
+    def test_preview_follows_the_caret_and_a_click_on_a_row_finds_its_line(self):
+        """The caret moved to line 81 of a long layout brings its row into
+        view, in the drawing and in the print view; a click on a row of the
+        paper puts the caret at the start of its line. The first line is
+        longer than one read, so it is two rows and every row after it is a
+        read further on."""
+        lines = ["x" * 1200] + ["Row %d\t\t1.00" % n for n in range(2, 122)]
+        self.set_logo(None)
+        self.set_layout_text("\n".join(lines) + "\n")
+        for printed in (False, True):
+            with self.subTest(printed=printed):
+                self.toggle("#printed", printed)
+                self.script("document.getElementById('preview').scrollTop = 0")
+                start = sum(len(line) + 1 for line in lines[:79])
+                self.script("const a = document.getElementById('layout'); a.focus(); a.setSelectionRange(arguments[0], arguments[0])",
+                            start)
+                ActionChains(self.driver).send_keys(Keys.DOWN).perform()
+                time.sleep(0.3)
+                self.assertEqual(self.caret_line(), 81)
+                row = self.script(self.ROW_ON_SCREEN, "Row 81")
+                self.assertGreaterEqual(row["top"], row["paneTop"], row)
+                self.assertLessEqual(row["bottom"], row["paneBottom"], row)
+                # a click on the row drawn nearest the middle of the pane
+                texts = ["Row %d" % n for n in range(2, 122)]
+                where = {t: self.script(self.ROW_ON_SCREEN, t) for t in texts}
+                middle = min(texts, key=lambda t: abs((where[t]["top"] + where[t]["bottom"]) / 2 - row["paneY"]))
+                self.assertNotEqual(middle, "Row 81")
+                box = where[middle]
+                preview = self.find("#preview")
+                ActionChains(self.driver).move_to_element_with_offset(
+                    preview, 0, int((box["top"] + box["bottom"]) / 2 - box["paneY"])).click().perform()
+                time.sleep(0.2)
+                self.assertEqual(self.active(), "layout")
+                self.assertEqual(self.caret_line(), int(middle.split()[1]))
+                self.assertEqual(self.script("const a = document.getElementById('layout');"
+                                             "return a.selectionEnd - a.selectionStart"), 0)
+                self.assertEqual(self.script("const a = document.getElementById('layout');"
+                                             "return a.value.slice(a.selectionStart).split('\\n')[0]"),
+                                 middle + "\t\t1.00")
+        self.toggle("#printed", False)
+
     # ---- 3. fits the screen
 
     def paper_in_view(self):
