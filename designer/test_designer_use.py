@@ -155,9 +155,10 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
             after.append(self.active())
             if after[-1] == "test-print":
                 break
+        # (the field names are one stop)
         names = self.script("return [...document.querySelectorAll('#fields button')].map(b => b.textContent)")
         warning = self.script("return document.querySelector('#warnings li[data-read] button').textContent.trim()")
-        self.assertEqual(after, names + [warning, "printed", "full-size", "test-print"])
+        self.assertEqual(after, names[:1] + [warning, "printed", "full-size", "test-print"])
         self.script("document.querySelector('#fields button').focus()")
         actions.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
         self.assertEqual(self.active(), "layout")
@@ -177,6 +178,76 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.assertEqual(self.script("return document.getElementById('layout').value").count("\t"),
                          before.count("\t") + 2)
 
+    def test_field_names_are_one_tab_stop_with_arrow_keys_inside(self):
+        names = self.script("return [...document.querySelectorAll('#fields button')].map(b => b.textContent)")
+        stops = lambda: self.script("return [...document.querySelectorAll('#fields button')]"
+                                    ".filter(b => b.tabIndex === 0).map(b => b.textContent)")
+        self.assertEqual(stops(), names[:1])
+        self.set_layout_text("Total")
+        self.script("const a = document.getElementById('layout'); a.setSelectionRange(5, 5);"
+                    "document.querySelector('#fields button').focus()")
+        actions = ActionChains(self.driver)
+        for key, at in ((Keys.ARROW_DOWN, 1), (Keys.ARROW_DOWN, 2), (Keys.ARROW_UP, 1), (Keys.END, 16),
+                        (Keys.ARROW_DOWN, 16), (Keys.HOME, 0), (Keys.ARROW_UP, 0), (Keys.ARROW_RIGHT, 1),
+                        (Keys.ARROW_DOWN, 2)):
+            actions.send_keys(key).perform()
+            self.assertEqual(self.active(), names[at], key)
+            self.assertEqual(stops(), [names[at]])
+        before = self.draws()
+        actions.send_keys(Keys.ENTER).perform()
+        self.wait_drawn(before)
+        self.assertEqual(self.active(), "layout")
+        self.assertEqual(self.script("return document.getElementById('layout').value"), "Total\t" + names[2])
+        # back to the list: the name used last, one TAB from the editor
+        actions.send_keys(Keys.ESCAPE).send_keys(Keys.TAB).perform()
+        self.assertEqual(self.active(), names[2])
+
+    def test_f8_goes_to_the_next_warning_and_shift_f8_to_the_previous(self):
+        self.assertIn("F8", self.find("#editor-hint").text)
+        self.assertIn("Shift+F8", self.find("#editor-hint").text)
+        wide = "Cappuccino grande with oat milk and extra foam"
+        lines = ["Coffee\t\t2.40", wide, "Tea\t\t1.90", "Cake\t\t3.10", wide + " too", "Total\t\t9.40"]
+        layout = "\n".join(lines) + "\n"
+        self.set_layout_text(layout)
+        self.assertEqual([line for _, _, line in self.warnings()], [2, 5])
+        self.script("const a = document.getElementById('layout'); a.focus(); a.setSelectionRange(0, 0)")
+        actions = ActionChains(self.driver)
+        for shift, line in ((False, 2), (False, 5), (False, 2), (True, 5), (True, 2), (True, 5)):
+            if shift:
+                actions.key_down(Keys.SHIFT).send_keys(Keys.F8).key_up(Keys.SHIFT).perform()
+            else:
+                actions.send_keys(Keys.F8).perform()
+            self.assertEqual(self.active(), "layout")
+            self.assertEqual(self.caret_line(), line, "shift" if shift else "F8")
+        self.assertEqual(self.script("return document.getElementById('layout').value"), layout)
+        # from anywhere on the page, from the caret's line on
+        self.script("document.getElementById('save').focus()")
+        actions.send_keys(Keys.F8).perform()
+        self.assertEqual((self.active(), self.caret_line()), ("layout", 2))
+
+    def test_the_preview_is_a_tab_stop_while_it_scrolls(self):
+        """The receipt's frame is never a stop; the pane it scrolls in is one,
+        with a visible focus mark, when the receipt is taller than the pane,
+        and its keys scroll it."""
+        self.set_layout_text("Tea\t\t1.90\n")
+        time.sleep(0.2)
+        self.script("document.getElementById('test-print').focus()")
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertNotIn(self.active(), ("preview", "paper"))
+        self.set_layout_text("".join("Row %d\t\t1.00\n" % i for i in range(100)))
+        time.sleep(0.2)
+        self.script("document.getElementById('test-print').focus()")
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertEqual(self.active(), "preview")
+        outline = self.script("const s = getComputedStyle(document.activeElement);"
+                              "return [s.outlineStyle, parseFloat(s.outlineWidth)]")
+        self.assertNotEqual(outline[0], "none")
+        self.assertGreaterEqual(outline[1], 2)
+        self.assertEqual(self.script("return document.getElementById('preview').scrollTop"), 0)
+        ActionChains(self.driver).send_keys(Keys.PAGE_DOWN).perform()
+        time.sleep(0.3)
+        self.assertGreater(self.script("return document.getElementById('preview').scrollTop"), 100)
+
     def test_axe_finds_no_violation(self):
         if not os.path.exists(AXE):
             if os.environ.get("CI"):
@@ -195,6 +266,9 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         check("a warning listed")
         self.set_layout_text("Price <b>big\t\t3\n")
         check("a broken receipt")
+        self.set_layout_text("".join("Row %d\t\t1.00\n" % i for i in range(100)))
+        self.assertEqual(self.script("return document.getElementById('preview').tabIndex"), 0)
+        check("the preview scrollable")
         self.toggle("#examples", True)
         check("the example values")
         self.toggle("#examples", False)

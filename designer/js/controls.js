@@ -25,6 +25,7 @@ function buildExampleTable() {
 function wireControls() {
     wireEditor();
     wireFollow();
+    wireKeys();
     ui.openLayoutButton.addEventListener('click', () => ui.openLayout.click());
     ui.logoButton.addEventListener('click', () => ui.logo.click());
     ui.openLayout.addEventListener('change', () => {

@@ -163,10 +163,11 @@ function onActivate(button, act) {
 }
 
 function showTabMode() {
-    ui.editorHint.textContent = editor.tabMoves
+    ui.editorHint.textContent = (editor.tabMoves
         ? 'TAB now moves to the next control. Ctrl+M: TAB types a TAB again.'
         : 'TAB types a TAB: it starts the next column (left, centre, right). ' +
-          'To leave the editor: Esc, then TAB (Shift+TAB goes back); or Ctrl+M, and TAB moves on.';
+          'To leave the editor: Esc, then TAB (Shift+TAB goes back); or Ctrl+M, and TAB moves on.') +
+        ' F8 and Shift+F8: the next and the previous warning\u2019s line.';
     ui.editorHint.classList.toggle('moving', editor.tabMoves);
 }
 
@@ -177,6 +178,7 @@ function buildFieldList() {
         button.type = 'button';
         button.textContent = name;
         button.title = 'Insert ' + name + ' at the cursor, in a column of its own';
+        button.tabIndex = ui.fields.children.length ? -1 : 0;   // one TAB stop: keys.js
         onActivate(button, () => insertField(name));
         li.appendChild(button);
         ui.fields.appendChild(li);

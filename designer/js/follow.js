@@ -59,8 +59,12 @@ function followCaret() {
     if (state.pending || state.running || !state.geometry)
         return;
     const line = caretLine();
-    if (line === follow.line)
-        return;
+    if (line !== follow.line)
+        showRowOf(line);
+}
+
+// The row of a line in view on the paper, unless it is in view already.
+function showRowOf(line) {
     follow.line = line;
     const [top, bottom] = rowBand(readOfLine(line));
     const pane = ui.preview;
