@@ -442,6 +442,50 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         note = self.script("return document.getElementById('paper').contentDocument.querySelector('.footer-note').textContent")
         self.assertIn("printing system", note)
 
+    def test_example_values_kept_after_a_reload_and_defaults_in_the_browsers_language(self):
+        """Values the shop typed come back after a reload, like the layout;
+        the others are the defaults, whose currency and order of day, month
+        and year follow the browser's language (8 December 2026)."""
+        field = lambda name: self.find('#example-values input[data-field="%s"]' % name)
+        self.toggle("#examples", True)
+        defaults = {name: field(name).get_attribute("value") for name in ("charge_time_stamp", "logged_user_oldcredit")}
+        for name, value in (("logged_user_name", "\u05de\u05d9\u05d4 \u05dc\u05d5\u05d9"),
+                            ("charge_value_sign", "-4.30 \u20aa")):
+            before = self.draws()
+            field(name).clear()
+            field(name).send_keys(value)
+            self.wait_drawn(before)
+        self.set_layout_text("Cashier\t\tlogged_user_name\nTotal\t\tcharge_value_sign\n")
+        time.sleep(0.6)   # kept a moment after the last change
+        self.load_page(keep=True)
+        self.toggle("#examples", True)
+        self.assertEqual(field("logged_user_name").get_attribute("value"), "\u05de\u05d9\u05d4 \u05dc\u05d5\u05d9")
+        self.assertEqual(field("charge_value_sign").get_attribute("value"), "-4.30 \u20aa")
+        for name, value in defaults.items():
+            self.assertEqual(field(name).get_attribute("value"), value)
+        texts = [t[2] for t in self.drawn_texts()]
+        self.assertIn("\u05de\u05d9\u05d4 \u05dc\u05d5\u05d9", texts)
+        self.assertIn("-4.30 \u20aa", texts)
+        self.toggle("#examples", False)
+        # the defaults by language: the currency of its country; the day,
+        # month and year in its order (worked out by hand from each country's
+        # custom), the time after them
+        cases = [("de-DE", "08.12.2026 21:19:05", "-4,30 \u20ac"),
+                 ("en-US", "12/08/2026 21:19:05", "-$4.30"),
+                 ("en-GB", "08/12/2026 21:19:05", "-\u00a34.30"),
+                 ("he-IL", r"08\D12\D2026 21:19:05", "\u20aa"),
+                 ("th", r"08\D12\D2026 21:19:05", "\u0e3f"),
+                 ("hi-IN", r"08\D12\D2026 21:19:05", "\u20b9"),
+                 ("ja-JP", r"2026\D12\D08 21:19:05", "430")]
+        for language, stamp, money in cases:
+            with self.subTest(language=language):
+                values = self.script("return designer.exampleDefaults(arguments[0])", language)
+                self.assertRegex(values["charge_time_stamp"], "^" + stamp + "$")
+                self.assertIn(money, values["charge_value_sign"])
+                self.assertIn("-", values["charge_value_sign"])
+                self.assertEqual(values["charge_time_dmyy"], "08.12.2026")   # the field's own order
+                self.assertNotRegex("".join(values.values()), "[\u200e\u200f\u061c\u00a0]")
+
     LEAVING = ("const e = new Event('beforeunload', {cancelable: true}); window.dispatchEvent(e);"
                "return e.defaultPrevented")
 
