@@ -84,6 +84,15 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
                 self.assertTrue(refusal.is_displayed())
                 self.assertIn(words, refusal.text)
                 self.toggle("#printed", False)
+        # printed from the browser's menu, the page is those words alone
+        self.load_page()
+        self.set_layout_text("<b>Total\t\t4.30\n")
+        refusal = self.find("#no-print")
+        self.assertFalse(refusal.is_displayed())
+        self.script("window.dispatchEvent(new Event('beforeprint'))")
+        self.assertTrue(refusal.is_displayed())
+        self.assertIn(self.find("#status").text, refusal.text)
+        self.script("window.printCalls = 0; window.print = () => { window.printCalls++; }")
         # mended: the words go, the print view and the test print print
         self.set_layout_text("Total\t\t4.30\n")
         self.assertFalse(refusal.is_displayed())

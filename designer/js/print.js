@@ -202,9 +202,14 @@ async function printTestReceipt() {
 }
 
 // The paper: 80 mm wide, as long as the receipt at 203 dpi and a margin.
-// Also set when the page is printed from the browser's menu.
+// Also set when the page is printed from the browser's menu, which, for a
+// receipt that cannot be printed, prints only the words that say why.
 function setPageSize() {
+    if (!state.svg) {
+        state.printRefused = true;
+        showPrintRefusal();
+    }
     const height = printView.tiles.reduce((sum, t) => sum + t.canvas.height, 0);
-    const mm = Math.ceil(height / DPI * 25.4) + 10;
+    const mm = height ? Math.ceil(height / DPI * 25.4) + 10 : 40;
     ui.pageSize.textContent = '@page { size: 80mm ' + mm + 'mm; margin: 0 }';
 }
