@@ -238,11 +238,6 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         """The receipt's frame is never a stop; the pane it scrolls in is one,
         with a visible focus mark, when the receipt is taller than the pane,
         and its keys scroll it."""
-        self.set_layout_text("Tea\t\t1.90\n")
-        time.sleep(0.2)
-        self.script("document.getElementById('test-print').focus()")
-        ActionChains(self.driver).send_keys(Keys.TAB).perform()
-        self.assertNotIn(self.active(), ("preview", "paper"))
         self.set_layout_text("".join("Row %d\t\t1.00\n" % i for i in range(100)))
         time.sleep(0.2)
         self.script("document.getElementById('test-print').focus()")
@@ -256,6 +251,13 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         ActionChains(self.driver).send_keys(Keys.PAGE_DOWN).perform()
         time.sleep(0.3)
         self.assertGreater(self.script("return document.getElementById('preview').scrollTop"), 100)
+        # a receipt the pane shows whole: no stop there (the TAB leaves the page)
+        self.set_layout_text("Tea\t\t1.90\n")
+        time.sleep(0.2)
+        self.assertFalse(self.script("return document.getElementById('preview').hasAttribute('tabindex')"))
+        self.script("document.getElementById('test-print').focus()")
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertNotIn(self.active(), ("preview", "paper"))
 
     def test_axe_finds_no_violation(self):
         if not os.path.exists(AXE):
