@@ -60,6 +60,16 @@ function showPrintRefusal() {
         ui.noPrint.textContent = text;
 }
 
+// Whether the receipt cannot be printed; if so, the words that say why
+// are shown until it can.
+function cannotPrint() {
+    if (state.svg)
+        return false;
+    state.printRefused = true;
+    showPrintRefusal();
+    return true;
+}
+
 async function drawPrint() {
     const svg = state.svg;
     const g = state.geometry;
@@ -189,11 +199,8 @@ function dither(pixels) {
 // The test print: the print view, drawn now if it is not shown, through the
 // browser's print dialog on paper 80 mm wide and as long as the receipt.
 async function printTestReceipt() {
-    if (!state.svg) {
-        state.printRefused = true;
-        showPrintRefusal();
+    if (cannotPrint())
         return;
-    }
     if (!ui.printed.checked)
         await drawPrint();
     setPageSize();
@@ -205,10 +212,7 @@ async function printTestReceipt() {
 // Also set when the page is printed from the browser's menu, which, for a
 // receipt that cannot be printed, prints only the words that say why.
 function setPageSize() {
-    if (!state.svg) {
-        state.printRefused = true;
-        showPrintRefusal();
-    }
+    cannotPrint();
     const height = printView.tiles.reduce((sum, t) => sum + t.canvas.height, 0);
     const mm = height ? Math.ceil(height / DPI * 25.4) + 10 : 40;
     ui.pageSize.textContent = '@page { size: 80mm ' + mm + 'mm; margin: 0 }';
