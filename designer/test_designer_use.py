@@ -156,8 +156,9 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.assertEqual(self.active(), "layout")
         self.assertEqual(self.script("return document.getElementById('layout').value"), "\t" + before)
         actions.send_keys(Keys.ESCAPE).send_keys(Keys.TAB).perform()
-        self.assertEqual(self.active(), "Bold")
-        # on from the editor: bold, italic, underline, the field names, the warning, the preview's controls
+        self.assertEqual(self.active(), self.script("return document.querySelector('#fields button').textContent"))
+        # on from the editor: the field names, the warning, the preview's controls
+        # (Bold, Italic and Underline are for the mouse: the keys are Ctrl+B, Ctrl+I, Ctrl+U)
         after = [self.active()]
         for _ in range(30):
             actions.send_keys(Keys.TAB).perform()
@@ -167,8 +168,8 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         # (the field names are one stop)
         names = self.script("return [...document.querySelectorAll('#fields button')].map(b => b.textContent)")
         warning = self.script("return document.querySelector('#warnings li[data-read] button').textContent.trim()")
-        self.assertEqual(after, ["Bold", "Italic", "Underline"] + names[:1] + [warning, "printed", "full-size", "test-print"])
-        self.script("document.querySelector('.emphasis button').focus()")
+        self.assertEqual(after, names[:1] + [warning, "printed", "full-size", "test-print"])
+        self.script("document.querySelector('#fields button').focus()")
         actions.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
         self.assertEqual(self.active(), "layout")
         actions.key_down(Keys.CONTROL).send_keys("m").key_up(Keys.CONTROL).perform()

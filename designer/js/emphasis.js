@@ -62,6 +62,7 @@ function wireEmphasis() {
         button.className = 'emphasis-' + kind.tag;
         button.textContent = kind.label;
         button.title = kind.title;
+        button.tabIndex = -1;   // for the mouse: the keyboard has the keys, and TAB the field names
         // the selection stays in the editor: a press does not take the focus
         button.addEventListener('mousedown', (e) => e.preventDefault());
         onActivate(button, () => toggleEmphasis(kind.tag));
