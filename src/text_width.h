@@ -37,13 +37,14 @@
 //       apart are the consonant Unicode composes of them (ka and nukta:
 //       U+0958 qa), in width and in conjuncts.
 //   Text in the other direction is measured the same way: its width does
-//   not depend on the direction. Markup takes no room; SVG's tspans of
-//   emphasis (emphasis.h) draw what they hold bold in the bold faces'
-//   widths (Liberation Sans Bold, the Noto Sans faces' Bold), italic in
-//   the italic faces' (Liberation Sans Italic and Bold Italic; the other
-//   fonts have no italic face and print slanted at their own widths);
-//   underline and line-through change no width. Meant for text that is XML text; a
-//   character with a fault counts as the byte it is.
+//   not depend on the direction. SVG's tspans of emphasis (emphasis.h)
+//   take no room, and what they hold is measured in the face they ask for:
+//   bold in the bold faces' widths (Liberation Sans Bold, the Noto Sans
+//   faces' Bold), italic in the italic faces' (Liberation Sans Italic and
+//   Bold Italic; the other fonts have no italic face and print slanted at
+//   their own widths); underline and line-through change no width. Meant
+//   for text that is XML text; a character with a fault (other markup
+//   among them) counts as the byte it is.
 //
 //   plain_advance[b] is, for a byte b that is XML text wherever it stands
 //   and no part of a field name (printable ASCII and DEL, but '&', '<', ']'
