@@ -1,6 +1,6 @@
 // text_width.cpp - the printed width of a text: the fonts' widths from the
-// generated tables, and the rules a shaper follows with them (Arabic
-// joining, conjuncts and vowel signs), each in one place here.
+// generated tables, and the rules a shaper follows with them (joining,
+// conjuncts and vowel signs, emoji sequences), each in one place here.
 
 #include "text_width.h"
 
@@ -19,16 +19,6 @@ static constexpr bool in(char32_t c, char32_t first, char32_t last)
     return c >= first && c <= last;
 }
 
-// Characters that take no room outside the tables' pages too: combining
-// marks, the soft hyphen, the zero-width and direction marks, the invisible
-// operators, the byte order mark and the variation selectors. This wins
-// over the font, which gives some of them a width of their own.
-static constexpr bool is_zero_width(char32_t c)
-{
-    return in(c, 0x0300, 0x036F) || c == 0x00AD || in(c, 0x200B, 0x200F) || in(c, 0x2060, 0x206F) ||
-           c == 0xFEFF || in(c, 0xFE00, 0xFE0F);
-}
-
 // East Asian wide characters, one em each: Hangul Jamo, CJK radicals and
 // symbols, kana, CJK ideographs, Hangul syllables, compatibility forms,
 // fullwidth forms and the supplementary ideographic planes.
@@ -45,35 +35,47 @@ static constexpr bool is_halfwidth(char32_t c)
     return in(c, 0xFF61, 0xFFDC) || in(c, 0xFFE8, 0xFFEE);
 }
 
-// The width a font gives c, or font_lacks.
-static constexpr unsigned short font_width(char32_t c)
+// The table's entry for c (see font_widths.h), or font_lacks. The table
+// covers planes 0 and 1, and after them U+E0000 to U+E0FFF (the tags and
+// the variation selectors).
+static constexpr unsigned short entry_of(char32_t c)
 {
-    if (c > 0xFFFF)
-        return font_lacks;
-    const unsigned short page = width_page[c >> width_page_bits];
-    if (page == width_page_none)
-        return font_lacks;
-    constexpr char32_t page_mask = (1u << width_page_bits) - 1;
-    return font_advance[(static_cast<std::size_t>(page) << width_page_bits) + (c & page_mask)];
+    constexpr char32_t plane_2 = 0x20000, tags = 0xE0000, tags_end = 0xE1000;
+    std::size_t at = c;
+    if (c >= plane_2) {
+        if (c < tags || c >= tags_end)
+            return font_lacks;
+        at = c - tags + plane_2;
+    }
+    constexpr std::size_t page_mask = (std::size_t{1} << width_page_bits) - 1;
+    const std::size_t page = width_index[at >> width_page_bits];
+    return width_pages[(page << width_page_bits) + (at & page_mask)];
 }
 
-static constexpr int width_of(char32_t c)
+// What an entry says besides the width.
+static constexpr unsigned short kind_of(unsigned short e)
 {
-    if (is_zero_width(c))
-        return 0;
-    const unsigned short w = font_width(c);
-    if (w != font_lacks)
-        return w;
-    if (is_wide(c))
-        return font_em;
-    if (is_halfwidth(c))
-        return font_em / 2;
-    return font_em;   // any other character
+    return e == font_lacks ? 0 : e & ~width_bits;
+}
+
+// The width of c, whose entry is e.
+static constexpr int width_of(char32_t c, unsigned short e)
+{
+    if (e == font_lacks) {
+        if (is_wide(c))
+            return font_em;
+        if (is_halfwidth(c))
+            return font_em / 2;
+        return font_em;   // any other character
+    }
+    if (kind_of(e) == width_joins)
+        return joining_letters[e & width_bits].isolated;
+    return e & width_bits;
 }
 
 int char_width(char32_t c)
 {
-    return width_of(c);
+    return width_of(c, entry_of(c));
 }
 
 // Plain bytes: printable ASCII and DEL, but '&' (a reference), '<'
@@ -83,10 +85,12 @@ int char_width(char32_t c)
 static constexpr std::array<unsigned, 256> plain_widths()
 {
     std::array<unsigned, 256> t{};
-    for (int c = 0; c < 256; ++c)
+    for (int c = 0; c < 256; ++c) {
+        const auto code = static_cast<char32_t>(c);
         t[c] = c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != ']' && c != '_'
-                   ? static_cast<unsigned>(width_of(static_cast<char32_t>(c)))
+                   ? static_cast<unsigned>(width_of(code, entry_of(code)))
                    : not_plain_mark;
+    }
     return t;
 }
 
@@ -95,21 +99,22 @@ static_assert(line_buffer_size * font_em < not_plain_mark,
 
 extern const std::array<unsigned, 256> plain_advance = plain_widths();
 
-/* -------------------------------------------------------- Arabic joining */
+/* --------------------------------------------------------------- joining */
 
 // Unicode's joining types, as the table writes them.
 constexpr char non_joining = 'U', right_joining = 'R', dual_joining = 'D', join_causing = 'C',
                transparent = 'T', left_joining = 'L';
 
-constexpr char32_t zero_width_joiner = 0x200D, zero_width_non_joiner = 0x200C, lam = 0x0644;
+constexpr char32_t zero_width_joiner = 0x200D, zero_width_non_joiner = 0x200C;
 
-// The joining type of c, whose width alone is w: the table's for the Arabic
-// blocks; the zero-width joiner causes joining; other characters that take
-// no room (marks, format characters) are transparent; the rest join none.
-static char joining_type(char32_t c, int w)
+// The joining type of c, whose entry is e and width w: the table's for the
+// joining letters and the characters that cause joining; other characters
+// that take no room (marks, format characters) are transparent; the rest
+// join none.
+static char joining_type(char32_t c, unsigned short e, int w)
 {
-    if (c >= arabic_first && c - arabic_first < std::size(arabic_forms))
-        return arabic_join[c - arabic_first];
+    if (kind_of(e) == width_joins)
+        return joining_letters[e & width_bits].type;
     if (c == zero_width_joiner)
         return join_causing;
     return w == 0 && c != zero_width_non_joiner ? transparent : non_joining;
@@ -125,65 +130,66 @@ static bool joins_previous(char t)
     return t == dual_joining || t == right_joining || t == join_causing;
 }
 
-// The width of Arabic letter c (right- or dual-joining) in the form its
-// neighbours give it.
-static int form_width(char32_t c, bool after, bool before)
+// The width of joining letter l in the form its neighbours give it.
+static int form_width(const joining_letter &l, bool after, bool before)
 {
-    const arabic_form &f = arabic_forms[c - arabic_first];
     if (after && before)
-        return f.medial_form;
+        return l.medial_form;
     if (after)
-        return f.final_form;
+        return l.final_form;
     if (before)
-        return f.initial_form;
-    return width_of(c);
+        return l.initial_form;
+    return l.isolated;
 }
 
-static const lam_alef_ligature *lam_alef_with(char32_t alef)
+// The ligature that letters first and second make, or null.
+static const joining_ligature *ligature_of(char32_t first, char32_t second)
 {
-    for (const lam_alef_ligature &l : lam_alef)
-        if (l.alef == alef)
-            return &l;
-    return nullptr;
+    const auto *end = std::end(joining_ligatures);
+    const auto *l = std::lower_bound(
+        std::begin(joining_ligatures), end, 0, [&](const joining_ligature &q, int) {
+            return q.first != first ? q.first < first : q.second < second;
+        });
+    return l != end && l->first == first && l->second == second ? l : nullptr;
 }
 
 /* -------------------------------------------------------------- clusters */
 
-// The code points the scripts with conjuncts take, first to last.
-static constexpr char32_t clusters_first =
-    std::min_element(
-        std::begin(cluster_scripts), std::end(cluster_scripts),
-        [](const cluster_script &a, const cluster_script &b) { return a.first < b.first; })
-        ->first;
-static constexpr char32_t clusters_last =
-    std::max_element(
-        std::begin(cluster_scripts), std::end(cluster_scripts),
-        [](const cluster_script &a, const cluster_script &b) { return a.last < b.last; })
-        ->last;
-
-// The script whose consonant c is, or null; its index in cluster_lead.
+// The row of cluster_scripts whose consonant c is, or null; c's index in
+// cluster_lead.
 static const cluster_script *consonant_of(char32_t c, int *k)
 {
-    if (c < clusters_first || c > clusters_last)
+    const auto *row =
+        std::upper_bound(std::begin(cluster_scripts), std::end(cluster_scripts), c,
+                         [](char32_t code, const cluster_script &s) { return code < s.first; });
+    if (row == std::begin(cluster_scripts) || c > (--row)->last)
         return nullptr;
-    for (const cluster_script &s : cluster_scripts)
-        if (in(c, s.first, s.last)) {
-            *k = s.at + static_cast<int>(c - s.first);
-            return cluster_lead[*k] == cluster_not_consonant ? nullptr : &s;
-        }
-    return nullptr;
+    *k = row->at + static_cast<int>(c - row->first);
+    return cluster_lead[*k] == cluster_not_consonant ? nullptr : row;
 }
 
 // How far a shaper draws the pair (first, second) from the sum of its
-// parts, where that is listed.
+// parts, where that is listed (the table keeps 16 bits of each).
 static int pair_change(char32_t first, char32_t second)
 {
+    const auto a = static_cast<char16_t>(first), b = static_cast<char16_t>(second);
     const auto *end = std::end(cluster_pairs);
     const auto *p =
         std::lower_bound(std::begin(cluster_pairs), end, 0, [&](const cluster_pair &q, int) {
-            return q.first != first ? q.first < first : q.second < second;
+            return q.first != a ? q.first < a : q.second < b;
         });
-    return p != end && p->first == first && p->second == second ? p->change : 0;
+    return p != end && p->first == a && p->second == b ? p->change : 0;
+}
+
+/* ----------------------------------------------------------------- emoji */
+
+constexpr char32_t emoji_selector = 0xFE0F, keycap = 0x20E3, skin_tone_first = 0x1F3FB,
+                   skin_tone_last = 0x1F3FF, flag_letter_first = 0x1F1E6,
+                   flag_letter_last = 0x1F1FF;
+
+static bool is_keycap_base(char32_t c)
+{
+    return in(c, '0', '9') || c == '#' || c == '*';
 }
 
 /* ------------------------------------------------------------ the whole */
@@ -191,30 +197,39 @@ static int pair_change(char32_t first, char32_t second)
 // What a text's characters add up to, as they come: a joining letter waits
 // for the next character that is not transparent, which decides its form;
 // a consonant remembers whether a virama followed it, so that the next
-// consonant makes a conjunct with it.
+// consonant makes a conjunct with it; an emoji remembers that it is one,
+// for what joins it into one glyph.
 struct shaping {
     long long width;
-    char32_t base;        // the last character that takes room, for a mark to compose with
-    char32_t held;        // an Arabic letter whose form waits, or 0
-    bool held_after;      // it joins the character before it
-    char last_type;       // the joining type of the last character not transparent
-    char32_t consonant;   // the last consonant, or 0
-    int consonant_k;      // its place in cluster_lead
-    const cluster_script *script;
-    int virama;   // after it: 0, a virama, a virama and a zero-width joiner
+    char32_t base;                // the last character that takes room, for a mark to compose with
+    const joining_letter *held;   // a joining letter whose form waits, or null
+    char32_t held_code;           // its code point
+    bool held_after;              // it joins the character before it
+    char last_type;               // the joining type of the last character not transparent
+    char32_t consonant;           // the last consonant, or 0
+    int consonant_k;              // its place in cluster_lead
+    const cluster_script *script;   // its row in cluster_scripts
+    int virama;                     // after it: 0, a virama, a virama and a zero-width joiner
+    char32_t sign;                  // the last sign after a consonant, or 0
+    char32_t last;                  // the last character that takes room
+    int last_width;                 // what it was counted
+    bool last_emoji;                // it has Unicode's Emoji property
+    bool emoji;                     // it is drawn as an emoji
+    bool emoji_joiner;              // a zero-width joiner followed that emoji
+    bool flag_open;                 // a flag's first letter waits for its second
 };
 
 static void release(shaping *s, bool before)
 {
-    if (s->held != 0)
-        s->width += form_width(s->held, s->held_after, before);
-    s->held = 0;
+    if (s->held != nullptr)
+        s->width += form_width(*s->held, s->held_after, before);
+    s->held = nullptr;
 }
 
-static void conjuncts(shaping *s, char32_t c, int w)
+static void conjuncts(shaping *s, char32_t c, unsigned short e, int w)
 {
-    int k = 0;
-    const cluster_script *script = consonant_of(c, &k);
+    const char32_t sign = s->sign;
+    s->sign = 0;
     if (s->consonant != 0 && s->virama == 0 && c == s->script->virama) {
         s->virama = 1;
         return;
@@ -223,11 +238,14 @@ static void conjuncts(shaping *s, char32_t c, int w)
         s->virama = 2;
         return;
     }
+    int k = 0;
+    const cluster_script *script = kind_of(e) == width_consonant ? consonant_of(c, &k) : nullptr;
     if (script != nullptr) {
         // A joiner after the virama asks for the half form where the script
         // needs none for a conjunct, and so for no ligature.
         const bool joiner = s->script != nullptr && s->script->joiner;
-        if (s->consonant != 0 && s->virama > (joiner ? 1 : 0) && script == s->script)
+        if (s->consonant != 0 && s->virama > (joiner ? 1 : 0) &&
+            script->virama == s->script->virama)
             s->width += cluster_lead[s->consonant_k] + cluster_trail[k] +
                         (s->virama == 2 && !joiner ? 0 : pair_change(s->consonant, c));
         s->consonant = c;
@@ -236,25 +254,65 @@ static void conjuncts(shaping *s, char32_t c, int w)
         s->virama = 0;
         return;
     }
+    // a sign of the consonant's block, after the consonant or another sign
+    if (sign != 0 && c >> 7 == sign >> 7) {
+        s->width += pair_change(sign, c);
+        s->sign = c;
+    }
     if (s->consonant != 0 && s->virama == 0) {
-        if (c >> 7 == s->consonant >> 7)   // a vowel sign of its block
+        if (c >> 7 == s->consonant >> 7) {
             s->width += pair_change(s->consonant, c);
+            s->sign = c;
+        }
         if (w == 0)
             return;   // a mark on the consonant: a virama may still follow
     }
     s->consonant = 0;
 }
 
+// An emoji sequence is the one glyph the emoji font draws for it: the
+// presentation selector or a keycap mark makes an emoji of the character
+// before; a skin tone on an emoji, the second letter of a flag, and an
+// emoji joined to the one before by a zero-width joiner add nothing.
+// Returns what c adds, w alone.
+static int emoji_width(shaping *s, char32_t c, unsigned short e, int w)
+{
+    const bool joined = s->emoji_joiner;
+    s->emoji_joiner = false;
+    if (w == 0) {
+        if ((c == emoji_selector || (c == keycap && is_keycap_base(s->last))) && s->last_emoji &&
+            !s->emoji) {
+            s->width += emoji_advance - s->last_width;
+            s->last_width = emoji_advance;
+            s->emoji = true;
+        }
+        s->emoji_joiner = c == zero_width_joiner && s->emoji;
+        return 0;
+    }
+    const bool flag_letter = in(c, flag_letter_first, flag_letter_last);
+    const bool second_letter = flag_letter && s->flag_open;
+    s->flag_open = flag_letter && !second_letter;
+    const bool emoji = kind_of(e) == width_emoji;
+    if (s->emoji && ((joined && emoji) || in(c, skin_tone_first, skin_tone_last) || second_letter))
+        return 0;
+    s->last = c;
+    s->last_width = w;
+    s->last_emoji = emoji;
+    s->emoji = emoji && w == emoji_advance;
+    return w;
+}
+
 static void add(shaping *s, char32_t c)
 {
-    const int w = width_of(c);
-    const char t = joining_type(c, w);
+    const unsigned short e = entry_of(c);
+    const int alone = width_of(c, e);
+    const char t = joining_type(c, e, alone);
     if (t != transparent) {
         const bool joined = joins_next(s->last_type) && joins_previous(t);
-        if (s->held == lam && joined) {
-            if (const lam_alef_ligature *l = lam_alef_with(c)) {
+        if (s->held != nullptr && joined) {
+            if (const joining_ligature *l = ligature_of(s->held_code, c)) {
                 s->width += s->held_after ? l->final_form : l->isolated;
-                s->held = 0;
+                s->held = nullptr;
                 s->last_type = right_joining;
                 s->consonant = 0;
                 return;
@@ -262,13 +320,15 @@ static void add(shaping *s, char32_t c)
         }
         release(s, joined);
         s->last_type = t;
-        if (t == right_joining || t == dual_joining) {
-            s->held = c;
+        if (t == right_joining || t == dual_joining || t == left_joining) {
+            s->held = &joining_letters[e & width_bits];
+            s->held_code = c;
             s->held_after = joined;
             s->consonant = 0;
             return;
         }
     }
+    const int w = emoji_width(s, c, e, alone);
     s->width += w;
     if (in(c, 0x0300, 0x036F)) {
         // a combining mark: the letter it composes with may be wider
@@ -279,7 +339,7 @@ static void add(shaping *s, char32_t c)
     } else if (w != 0) {
         s->base = c;
     }
-    conjuncts(s, c, w);
+    conjuncts(s, c, e, w);
 }
 
 // Characters a renderer draws as one space in a run of them.
@@ -291,7 +351,8 @@ static bool is_white(char32_t c)
 long long text_width(const char *text, std::size_t n)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(text);
-    shaping sh{0, 0, 0, false, non_joining, 0, 0, nullptr, 0};
+    shaping sh{};
+    sh.last_type = non_joining;
     bool space = false;   // a run of white space waits to be drawn
     bool any = false;     // something was drawn before it
     for (std::size_t i = 0; i < n;) {

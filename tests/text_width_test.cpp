@@ -112,8 +112,8 @@ TEST(TextWidth, ZeroWidthAndCharactersOutsideTheFont)
         {"\xEF\xBD\xA1", 1024},               // halfwidth ideographic full stop U+FF61
         {"\xEF\xBC\x81", 2048},               // fullwidth exclamation mark U+FF01
         {"\xCD\xB8", 2048},                   // U+0378, in the Greek block but not in the font
-        {"\xF0\x9F\x98\x80", 2048},           // emoji U+1F600
-        {"&#x1F600;", 2048},
+        {"\xF0\x9F\x98\x80", 2550},           // emoji U+1F600, in Noto Color Emoji: 1.245 em
+        {"&#x1F600;", 2550},
     });
 }
 
@@ -126,7 +126,10 @@ TEST(TextWidth, ZeroWidthAndCharactersOutsideTheFont)
 // script the font lacks, in 1000ths of an em times 2048 / 1000: Thai ko
 // kai 600 and a tone mark (Mn), Devanagari ka 762 and virama (Mn), Bengali
 // ka 807, Tamil ka 825, Myanmar ka 1124, Arabic alef and beh alone 238 and
-// 993, Khmer ka 636.
+// 993, Khmer ka 636; Noto Sans for the rest Liberation lacks: Greek heta
+// U+0370 443, Cyrillic U+052F 586, the medium mathematical space 222, a
+// superscript zero 350, the rouble sign 582, U+2100 714, the fraction one
+// seventh 816. Noto Color Emoji's emoji are 2550 units of 2048.
 TEST(CharWidth, EdgesOfTheRanges)
 {
     struct cp_case {
@@ -135,16 +138,16 @@ TEST(CharWidth, EdgesOfTheRanges)
     };
     const cp_case cases[] = {
         {0x0020, 569},  {0x007E, 1196}, {0x00A0, 569},   {0x00AD, 0},     {0x024F, 1024},
-        {0x0250, 1139}, {0x02FF, 682},  {0x0300, 0},     {0x036F, 0},     {0x0370, 2048},
-        {0x0378, 2048}, {0x03FF, 1479}, {0x0400, 1366},  {0x052F, 2048},  {0x1E00, 1366},
+        {0x0250, 1139}, {0x02FF, 682},  {0x0300, 0},     {0x036F, 0},     {0x0370, 907},
+        {0x0378, 2048}, {0x03FF, 1479}, {0x0400, 1366},  {0x052F, 1200},  {0x1E00, 1366},
         {0x1FFF, 2048}, {0x2000, 1024}, {0x200A, 171},   {0x200B, 0},     {0x200F, 0},
-        {0x2010, 682},  {0x205F, 2048}, {0x2060, 0},     {0x206F, 0},     {0x2070, 2048},
-        {0x20A0, 1139}, {0x20AC, 1139}, {0x20BD, 2048},  {0x2100, 2048},  {0x2116, 2197},
-        {0x2122, 2048}, {0x2150, 2048}, {0x3042, 2048},  {0x4E2D, 2048},  {0xAC00, 2048},
+        {0x2010, 682},  {0x205F, 455},  {0x2060, 0},     {0x206F, 0},     {0x2070, 717},
+        {0x20A0, 1139}, {0x20AC, 1139}, {0x20BD, 1192},  {0x2100, 1462},  {0x2116, 2197},
+        {0x2122, 2048}, {0x2150, 1671}, {0x3042, 2048},  {0x4E2D, 2048},  {0xAC00, 2048},
         {0xFDFF, 2048}, {0xFE00, 0},    {0xFE0F, 0},     {0xFE10, 2048},  {0xFEFE, 2048},
         {0xFEFF, 0},    {0xFF00, 2048}, {0xFF01, 2048},  {0xFF60, 2048},  {0xFF61, 1024},
         {0xFFDC, 1024}, {0xFFDD, 2048}, {0xFFE6, 2048},  {0xFFE7, 2048},  {0xFFE8, 1024},
-        {0xFFEE, 1024}, {0xFFEF, 2048}, {0x1F600, 2048}, {0x3FFFD, 2048}, {0x10FFFF, 2048},
+        {0xFFEE, 1024}, {0xFFEF, 2048}, {0x1F600, 2550}, {0x3FFFD, 2048}, {0x10FFFF, 2048},
         {0x05D0, 1286}, {0x05EA, 1415}, {0x05B0, 0},     {0x05F4, 1235},  {0x0488, 0},
         {0x2500, 1451}, {0xFB01, 1024}, {0x0590, 2048},  {0x0E01, 1229},  {0x0E48, 0},
         {0x0915, 1561}, {0x094D, 0},    {0x0995, 1653},  {0x0B95, 1690},  {0x1000, 2302},

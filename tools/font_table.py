@@ -1,0 +1,190 @@
+"""Writing src/font_widths.h for tools/font_widths.py: the widths in pages of
+PAGE code points, each page stored once however often it recurs, with an
+index of pages; the joining letters, ligatures, conjuncts and pairs."""
+
+import sys
+
+import font_measure
+
+LACKS = 0xFFFF   # a code point no font here has a glyph for
+PAGE_BITS = 5
+PAGE = 1 << PAGE_BITS
+# The code points the index covers: planes 0 and 1, and from U+E0000 the
+# tags and variation selectors, which follow plane 1 in the index.
+PLANE14 = 0xE0000
+COVERED = 0x20000 + 0x1000
+# An entry's top two bits: what else there is to know about the character.
+JOINS, CONSONANT, EMOJI = 0x4000, 0x8000, 0xC000
+NOT_CONSONANT = -32768   # cluster_lead of a code point among them that is none
+
+
+def rows_of(values, per_line, fmt):
+    for i in range(0, len(values), per_line):
+        yield "    " + " ".join(fmt(v) + "," for v in values[i:i + per_line])
+
+
+def entries(width, joining_rows, clusters, emoji_cps):
+    """The 16-bit entry of each code point the index covers."""
+    join_at = {cp: k for k, cp in enumerate(sorted(joining_rows))}
+    consonants = {cp for c in clusters for cp in c["lead"]}
+    out = []
+    for i in range(COVERED):
+        cp = i if i < 0x20000 else PLANE14 + i - 0x20000
+        w = width.get(cp)
+        if cp in join_at:
+            e = JOINS | join_at[cp]
+        elif w is None:
+            e = LACKS
+        elif cp in consonants:
+            e = CONSONANT | w
+        elif cp in emoji_cps:
+            e = EMOJI | w
+        else:
+            e = w
+        if w is not None and (w >= JOINS or e == LACKS or (cp in consonants and cp in emoji_cps)):
+            sys.exit(f"U+{cp:04X}: width {w} does not fit its entry")
+        out.append(e)
+    return out
+
+
+def write(weight, fonts, versions, width, joining_rows, ligatures, clusters, pairs, emoji_cps,
+          emoji_width):
+    values = entries(width, joining_rows, clusters, emoji_cps)
+    page_of = {}
+    index, pages = [], []
+    for p in range(COVERED // PAGE):
+        page = tuple(values[p * PAGE:(p + 1) * PAGE])
+        if page not in page_of:
+            page_of[page] = len(pages)
+            pages.append(page)
+        index.append(page_of[page])
+
+    out = []
+    w = out.append
+    bold = weight != "Regular"
+    name = "font_widths_bold.h" if bold else "font_widths.h"
+    w(f"// {name} - written by tools/font_widths.py{' --bold' if bold else ''}; do not edit.")
+    w(f"// How wide the receipt's characters print in its {weight} face, in font")
+    w("// units (2048 per em), taken from these fonts, the first that has a")
+    w("// character drawing it:")
+    for font, what in fonts:
+        w(f"//   {font.family} {font.style}, {font.version}: {what}")
+    w("// with Unicode's data (unicode-data):")
+    for k in ("cat", "sc", "scx", "pcm", "join", "indic", "emoji"):
+        w(f"//   {versions[k]}")
+    w(f"// and forms, conjuncts and vowel signs shaped by {font_measure.hb_version()}.")
+    w("//")
+    w("// width_index[c >> width_page_bits] is, for a code point c of planes 0")
+    w("// and 1 (and U+E0000 to U+E0FFF, which follow them), the page in")
+    w("// width_pages that holds its entry. An entry is font_lacks where no")
+    w("// font has a glyph; else its low 14 bits are the width, and its top two")
+    w("// bits say what else there is: width_joins (the low bits are then the")
+    w("// character's place in joining_letters, which holds its widths),")
+    w("// width_consonant (a consonant of a script in cluster_scripts),")
+    w("// width_emoji (a character with Unicode's Emoji property). Marks drawn")
+    w("// on their base (Mn, Me), format characters (Cf) and the variation")
+    w("// selectors are 0; a spacing mark is what it adds after a letter.")
+    w("//")
+    w("// joining_letters holds each joining letter's joining type (R, D, L,")
+    w("// C) and its isolated, final, initial and medial widths;")
+    w("// joining_ligatures the pairs of letters a shaper draws as one glyph.")
+    w("//")
+    w("// cluster_scripts names each script's virama (or coeng) and the range")
+    w("// of its consonants; cluster_lead and cluster_trail hold, per consonant,")
+    w("// what its width changes by before a virama and a consonant and after")
+    w("// them (cluster_not_consonant for a code point there that is none);")
+    w("// cluster_pairs the pairs that a shaper draws further than that from")
+    w("// their sum: consonant, virama and consonant; consonant or medial and")
+    w("// vowel sign; a letter and a combining mark it composes with. A pair is")
+    w("// kept in 16 bits: the consonant or letter it follows tells the plane.")
+    w("//")
+    w(f"// emoji_advance is the width of an emoji glyph ({emoji_width / 2048:.3f} em).")
+    w("")
+    guard = "GEN_XML_FONT_WIDTHS_BOLD_H" if bold else "GEN_XML_FONT_WIDTHS_H"
+    w(f"#ifndef {guard}")
+    w(f"#define {guard}")
+    w("")
+    w("#ifndef GEN_XML_FONT_WIDTH_TYPES")
+    w("#define GEN_XML_FONT_WIDTH_TYPES")
+    w("struct joining_letter {")
+    w("    char type;")
+    w("    unsigned short isolated, final_form, initial_form, medial_form;")
+    w("};")
+    w("")
+    w("struct joining_ligature {")
+    w("    char32_t first, second;")
+    w("    unsigned short isolated, final_form;")
+    w("};")
+    w("")
+    w("struct cluster_script {")
+    w("    char32_t virama, first, last;   // the consonants: first to last")
+    w("    bool joiner;                    // a conjunct needs a zero-width joiner after the virama")
+    w("    unsigned short at;              // where first's entry is in cluster_lead")
+    w("};")
+    w("")
+    w("struct cluster_pair {")
+    w("    char16_t first, second;   // of plane 1, less 0x10000")
+    w("    short change;")
+    w("};")
+    w("#endif")
+    w("")
+    if bold:
+        w("namespace bold_face {")
+        w("")
+    w(f"inline constexpr unsigned short font_lacks = {LACKS:#06x};")
+    w(f"inline constexpr int width_page_bits = {PAGE_BITS};")
+    w(f"inline constexpr unsigned short width_joins = {JOINS:#06x}, "
+      f"width_consonant = {CONSONANT:#06x},")
+    w(f"                                width_emoji = {EMOJI:#06x}, "
+      f"width_bits = {JOINS - 1:#06x};")
+    w(f"inline constexpr short cluster_not_consonant = {NOT_CONSONANT};")
+    w(f"inline constexpr int emoji_advance = {emoji_width};")
+    w("")
+    # As written here, a fixed number of values a line: the file must stay
+    # byte for byte what this script writes.
+    w("// clang-format off")
+    w(f"inline constexpr unsigned short width_index[{len(index)}] = {{")
+    out.extend(rows_of(index, 16, str))
+    w("};")
+    w("")
+    w(f"inline constexpr unsigned short width_pages[{len(pages) * PAGE}] = {{")
+    for page in pages:
+        out.extend(rows_of(list(page), 16, str))
+    w("};")
+    w("")
+    letters = [joining_rows[cp] for cp in sorted(joining_rows)]
+    w(f"inline constexpr joining_letter joining_letters[{len(letters)}] = {{")
+    out.extend(rows_of(letters, 4, lambda r: "{'%s', %d, %d, %d, %d}" % r))
+    w("};")
+    w(f"inline constexpr joining_ligature joining_ligatures[{len(ligatures)}] = {{")
+    out.extend(rows_of(ligatures, 3, lambda t: "{0x%04X, 0x%04X, %d, %d}" % t))
+    w("};")
+    w("")
+    w(f"inline constexpr cluster_script cluster_scripts[{len(clusters)}] = {{")
+    lead, trail = [], []
+    for c in clusters:
+        w(f"    {{0x{c['virama']:04X}, 0x{c['first']:04X}, 0x{c['last']:04X}, "
+          f"{str(c['joiner']).lower()}, {len(lead)}}},   // {c['script'].replace('_', ' ')}")
+        for cp in range(c["first"], c["last"] + 1):
+            lead.append(c["lead"].get(cp, NOT_CONSONANT))
+            trail.append(c["trail"].get(cp, 0))
+    w("};")
+    w(f"inline constexpr short cluster_lead[{len(lead)}] = {{")
+    out.extend(rows_of(lead, 16, str))
+    w("};")
+    w(f"inline constexpr short cluster_trail[{len(trail)}] = {{")
+    out.extend(rows_of(trail, 16, str))
+    w("};")
+    w(f"inline constexpr cluster_pair cluster_pairs[{len(pairs)}] = {{")
+    keys = [(a & 0xFFFF, b & 0xFFFF, d) for a, b, d in pairs]
+    if len({(a, b) for a, b, _ in keys}) != len(keys):
+        sys.exit("two pairs of cluster_pairs share their 16 bits")
+    out.extend(rows_of(sorted(keys), 4, lambda p: "{0x%04X, 0x%04X, %d}" % p))
+    w("};")
+    w("// clang-format on")
+    if bold:
+        w("")
+        w("}   // namespace bold_face")
+    w("")
+    w("#endif")
+    sys.stdout.write("\n".join(out) + "\n")
