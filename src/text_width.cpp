@@ -173,12 +173,15 @@ static const cluster_script *consonant_of(char32_t c, int *k)
 static int pair_change(char32_t first, char32_t second)
 {
     const auto a = static_cast<char16_t>(first), b = static_cast<char16_t>(second);
-    const auto *end = std::end(cluster_pairs);
-    const auto *p =
-        std::lower_bound(std::begin(cluster_pairs), end, 0, [&](const cluster_pair &q, int) {
-            return q.first != a ? q.first < a : q.second < b;
-        });
-    return p != end && p->first == a && p->second == b ? p->change : 0;
+    const auto *last = std::end(pair_firsts) - 1;   // the entry that ends the list
+    const auto *f = std::lower_bound(std::begin(pair_firsts), last, a,
+                                     [](const pair_first &p, char16_t c) { return p.first < c; });
+    if (f == last || f->first != a)
+        return 0;
+    const auto *end = std::begin(pair_seconds) + f[1].at;
+    const auto *p = std::lower_bound(std::begin(pair_seconds) + f->at, end, b,
+                                     [](const pair_second &q, char16_t c) { return q.second < c; });
+    return p != end && p->second == b ? p->change : 0;
 }
 
 /* ----------------------------------------------------------------- emoji */
