@@ -231,8 +231,8 @@ static void release(shaping *s, bool before)
 
 static void conjuncts(shaping *s, char32_t c, unsigned short e, int w)
 {
-    const char32_t sign = s->sign;
-    s->sign = 0;
+    if (s->sign != 0 && c >> 7 != s->sign >> 7)
+        s->sign = 0;   // the cluster's signs end with their block
     if (s->consonant != 0 && s->virama == 0 && c == s->script->virama) {
         s->virama = 1;
         return;
@@ -255,17 +255,17 @@ static void conjuncts(shaping *s, char32_t c, unsigned short e, int w)
         s->consonant_k = k;
         s->script = script;
         s->virama = 0;
+        s->sign = 0;
         return;
     }
-    // a sign of the consonant's block, after the consonant or another sign
-    if (sign != 0 && c >> 7 == sign >> 7) {
-        s->width += pair_change(sign, c);
-        s->sign = c;
-    }
+    // a sign after the cluster's first sign (a vowel after Myanmar's medial)
+    if (s->sign != 0)
+        s->width += pair_change(s->sign, c);
     if (s->consonant != 0 && s->virama == 0) {
-        if (c >> 7 == s->consonant >> 7) {
+        if (c >> 7 == s->consonant >> 7) {   // a sign of its block
             s->width += pair_change(s->consonant, c);
-            s->sign = c;
+            if (s->sign == 0)
+                s->sign = c;
         }
         if (w == 0)
             return;   // a mark on the consonant: a virama may still follow

@@ -125,7 +125,7 @@ TEST(TextWidth, ZeroWidthAndCharactersOutsideTheFont)
 // ligature (U+2500, U+FB01) among them. Then the Noto Sans face of each
 // script the font lacks, in 1000ths of an em times 2048 / 1000: Thai ko
 // kai 600 and a tone mark (Mn), Devanagari ka 762 and virama (Mn), Bengali
-// ka 807, Tamil ka 825, Myanmar ka 1124, Arabic alef and beh alone 238 and
+// ka 807, the Tamil rupee sign 1050, Myanmar ka 1124, Arabic alef and beh alone 238 and
 // 993, Khmer ka 636; Noto Sans for the rest Liberation lacks: Greek heta
 // U+0370 443, Cyrillic U+052F 586, the medium mathematical space 222, a
 // superscript zero 350, the rouble sign 582, U+2100 714, the fraction one
@@ -150,7 +150,7 @@ TEST(CharWidth, EdgesOfTheRanges)
         {0xFFEE, 1024}, {0xFFEF, 2048}, {0x1F600, 2550}, {0x3FFFD, 2048}, {0x10FFFF, 2048},
         {0x05D0, 1286}, {0x05EA, 1415}, {0x05B0, 0},     {0x05F4, 1235},  {0x0488, 0},
         {0x2500, 1451}, {0xFB01, 1024}, {0x0590, 2048},  {0x0E01, 1229},  {0x0E48, 0},
-        {0x0915, 1561}, {0x094D, 0},    {0x0995, 1653},  {0x0B95, 1690},  {0x1000, 2302},
+        {0x0915, 1561}, {0x094D, 0},    {0x0995, 1653},  {0x0BF9, 2150},  {0x1000, 2302},
         {0x0627, 487},  {0x0628, 2034}, {0x1780, 1303},
     };
     for (const cp_case &c : cases) {

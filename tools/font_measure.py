@@ -94,6 +94,16 @@ def holds_mark(cp, category):
     return len(parts) > 1 and category.get(int(parts[0], 16)) == "Mn"
 
 
+def kerned(font, letters, sample_size, limit):
+    """Whether the font kerns the letters' pairs by more than `limit` on
+    average, over a sample of them."""
+    sample = letters[::max(1, len(letters) // sample_size)]
+    texts = [chr(a) + chr(b) for a in sample for b in sample]
+    with_kern = font.widths(texts, kern=True)
+    without = font.widths(texts)
+    return statistics.mean(abs(a - b) for a, b in zip(with_kern, without)) > limit
+
+
 def kerned_mean(font, letters, width, partners):
     """Each letter's width: the mean of what it takes before each of a
     sample of the others, kerned."""
@@ -168,7 +178,7 @@ def conjuncts(script, font, virama, cons, signs, medials, width, pairs, limit):
 
     def extra(v):
         sums = font.widths([chr(a) + v + chr(b) for a, b in both])
-        return {(a, b): s - width[a] - width[b] for (a, b), s in zip(both, sums)}
+        return {(a, b): s - width[a] - width[virama] - width[b] for (a, b), s in zip(both, sums)}
 
     plain = extra(chr(virama))
     joined = extra(chr(virama) + ZWJ)

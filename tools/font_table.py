@@ -3,6 +3,7 @@ PAGE code points, each page stored once however often it recurs, with an
 index of pages; the joining letters, ligatures, conjuncts and pairs."""
 
 import sys
+import textwrap
 
 import font_measure
 
@@ -47,7 +48,7 @@ def entries(width, joining_rows, clusters, emoji_cps):
     return out
 
 
-def write(weight, fonts, versions, width, joining_rows, ligatures, clusters, pairs, emoji_cps,
+def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clusters, pairs, emoji_cps,
           emoji_width):
     values = entries(width, joining_rows, clusters, emoji_cps)
     page_of = {}
@@ -69,7 +70,10 @@ def write(weight, fonts, versions, width, joining_rows, ligatures, clusters, pai
     w("// character drawing it:")
     for font, what in fonts:
         w(f"//   {font.family} {font.style}, {font.version}: {what}")
-    w("// with Unicode's data (unicode-data):")
+    text = ("The letters of scripts whose faces kern them are at their mean width before "
+            "the others: " + ", ".join(k.replace("_", " ") for k in kerned) + ".")
+    out.extend("// " + line for line in textwrap.wrap(text, 74))
+    w("// With Unicode's data (unicode-data):")
     for k in ("cat", "sc", "scx", "pcm", "join", "indic", "emoji"):
         w(f"//   {versions[k]}")
     w(f"// and forms, conjuncts and vowel signs shaped by {font_measure.hb_version()}.")

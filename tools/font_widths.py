@@ -62,9 +62,12 @@ HISTORIC = {
     "Tangut", "Tirhuta", "Ugaritic", "Zanabazar_Square",
 }
 
-# Scripts whose letters a browser kerns in nearly every pair: a letter's
-# width is the mean of what it takes before each of the others.
-KERNED = {"Georgian", "Armenian", "Ethiopic"}
+# Where a script's face kerns its letters' pairs by more than KERN_LIMIT on
+# average (over a sample of KERN_SAMPLE letters), as a browser draws them, a
+# letter's width is the mean of what it takes before each of KERN_PARTNERS
+# others (the forms of joining letters are measured as they join).
+KERN_SAMPLE = 16
+KERN_LIMIT = 1
 KERN_PARTNERS = 48
 
 # A pair (consonant with the next, a consonant or medial with its vowel
@@ -155,6 +158,7 @@ def main():
             width[cp] = 0
 
     # ---- a script's face measures its letters the way a shaper draws them
+    kerned = []
     for script, font in by_script.items():
         cps = sorted(cp for cp, f in drawn_by.items()
                      if f is font and not zero(cp) and script_of.get(cp) == script)
@@ -163,7 +167,8 @@ def main():
         letters = [cp for cp in cps if category[cp].startswith("L")]
         base = font_measure.plain_letter(font, [cp for cp in letters if indic.get(cp) in CONSONANT]
                                          or letters)
-        if any(joining.get(cp) in ("R", "D", "L") for cp in cps):
+        joins = any(joining.get(cp) in ("R", "D", "L") for cp in cps)
+        if joins:
             # joining scripts: a letter alone takes its isolated form
             for cp, w in zip(cps, font.widths([chr(cp) for cp in cps])):
                 width[cp] = w
@@ -175,7 +180,9 @@ def main():
             base_w = font.widths([chr(base)])[0]
             for cp, w in zip(spacing, font.widths([chr(base) + chr(cp) for cp in spacing])):
                 width[cp] = max(w - base_w, 0)
-        if script in KERNED:
+        if not joins and len(letters) > 1 and font_measure.kerned(font, letters, KERN_SAMPLE,
+                                                                  KERN_LIMIT):
+            kerned.append(script)
             font_measure.kerned_mean(font, letters, width, KERN_PARTNERS)
 
     # ---- joining letters: their four forms; the ligatures two of them make
@@ -211,7 +218,7 @@ def main():
     fonts.append((noto, "the characters Liberation Sans lacks"))
     fonts += [(f, s.replace("_", " ")) for s, f in by_script.items()]
     fonts += [(f, "symbols") for f in symbols]
-    write(weight, fonts, versions, width, joining_rows, ligatures, clusters, pairs, emoji_cps,
+    write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clusters, pairs, emoji_cps,
           emoji_width)
 
 
