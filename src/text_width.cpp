@@ -195,6 +195,18 @@ static bool is_keycap_base(char32_t c)
     return in(c, '0', '9') || c == '#' || c == '*';
 }
 
+// Whether a zero-width joiner between emoji first and second makes one
+// glyph of them (the table keeps 16 bits of each).
+static bool zwj_joins(char32_t first, char32_t second)
+{
+    const emoji_pair key{static_cast<char16_t>(first), static_cast<char16_t>(second)};
+    return std::binary_search(std::begin(emoji_zwj_pairs), std::end(emoji_zwj_pairs), key,
+                              [](const emoji_pair &a, const emoji_pair &b) {
+                                  return a.first != b.first ? a.first < b.first
+                                                            : a.second < b.second;
+                              });
+}
+
 /* ------------------------------------------------------------ the whole */
 
 // What a text's characters add up to, as they come: a joining letter waits
@@ -296,7 +308,11 @@ static int emoji_width(shaping *s, char32_t c, unsigned short e, int w)
     const bool second_letter = flag_letter && s->flag_open;
     s->flag_open = flag_letter && !second_letter;
     const bool emoji = kind_of(e) == width_emoji;
-    if (s->emoji && ((joined && emoji) || in(c, skin_tone_first, skin_tone_last) || second_letter))
+    if (s->emoji && joined && emoji && zwj_joins(s->last, c)) {
+        s->last = c;   // what the next joiner joins to
+        return 0;
+    }
+    if (s->emoji && (in(c, skin_tone_first, skin_tone_last) || second_letter))
         return 0;
     s->last = c;
     s->last_width = w;

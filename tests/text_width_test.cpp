@@ -114,6 +114,44 @@ TEST(TextWidth, ZeroWidthAndCharactersOutsideTheFont)
         {"\xCD\xB8", 2048},                   // U+0378, in the Greek block but not in the font
         {"\xF0\x9F\x98\x80", 2550},           // emoji U+1F600, in Noto Color Emoji: 1.245 em
         {"&#x1F600;", 2550},
+        // marks and format characters by their Unicode category, wherever
+        // they are: a Thaana vowel sign, a Tibetan vowel sign, an N'Ko tone
+        // mark (Mn), a Mongolian variation selector (Mn) and vowel separator
+        // (Cf), the enclosing keycap (Me), a tag (Cf), variation selector-17
+        {"W&#x7A6;&#xF72;&#x7EB;&#x180B;&#x180E;", 1933},
+        {"W&#x20E3;&#xE0067;&#xE0100;", 1933},
+    });
+}
+
+// An emoji sequence is the one glyph Noto Color Emoji draws for it, 2550
+// units of its 2048 (hb-shape on the font gives one glyph of 2550 for each
+// sequence below, two for two flags, a flag and a letter, or two emoji
+// that no recommended sequence joins); Liberation's W 1933, copyright sign
+// 1509, space 569, digit 1139.
+TEST(TextWidth, EmojiSequencesAreOneGlyph)
+{
+    check_widths({
+        {"\xE2\xAD\x90\xE2\xAD\x90", 5100},               // two stars
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 2550},       // thumbs up, medium skin tone
+        {"\xF0\x9F\x8F\xBD", 2550},                       // the skin tone alone
+        {"\xF0\x9F\x91\x8D \xF0\x9F\x8F\xBD", 5669},      // apart: 2550 + 569 + 2550
+        {"&#x1F1E9;&#x1F1EA;", 2550},                     // a flag: D, E
+        {"&#x1F1E9;&#x1F1EA;&#x1F1EB;&#x1F1F7;", 5100},   // two flags
+        {"&#x1F1E9;&#x1F1EA;&#x1F1EB;", 5100},            // a flag and a letter
+        {"&#x1F1E9;", 2550},                              // a letter alone
+        {"1&#xFE0F;&#x20E3;", 2550},                      // keycap 1
+        {"1&#x20E3;", 2550},                              // without the selector
+        {"#&#xFE0F;&#x20E3; 12", 5397},                   // 2550 + 569 + 1139 + 1139
+        {"&#xA9;", 1509},                                 // copyright sign, as text
+        {"&#xA9;&#xFE0F;", 2550},                         // as an emoji
+        {"&#x2615;&#xFE0F;", 2550},                       // hot beverage, emoji already
+        // man, woman, girl joined; woman cook with a skin tone
+        {"&#x1F468;&#x200D;&#x1F469;&#x200D;&#x1F467;", 2550},
+        {"&#x1F469;&#x1F3FE;&#x200D;&#x1F373;", 2550},
+        {"&#x2B50;&#x200D;&#x2B50;", 5100},   // no sequence joins two stars
+        // the flag of Scotland: a black flag and tags
+        {"&#x1F3F4;&#xE0067;&#xE0062;&#xE0073;&#xE0063;&#xE0074;&#xE007F;", 2550},
+        {"W&#x200D;&#x2B50;", 4483},   // a joiner after a letter: 1933 + 2550
     });
 }
 

@@ -49,7 +49,7 @@ def entries(width, joining_rows, clusters, emoji_cps):
 
 
 def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clusters, pairs, emoji_cps,
-          emoji_width):
+          emoji_width, zwj_pairs):
     values = entries(width, joining_rows, clusters, emoji_cps)
     page_of = {}
     index, pages = [], []
@@ -74,7 +74,7 @@ def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clust
             "the others: " + ", ".join(k.replace("_", " ") for k in kerned) + ".")
     out.extend("// " + line for line in textwrap.wrap(text, 74))
     w("// With Unicode's data (unicode-data):")
-    for k in ("cat", "sc", "scx", "pcm", "join", "indic", "emoji"):
+    for k in ("cat", "sc", "scx", "pcm", "join", "indic", "emoji", "zwj"):
         w(f"//   {versions[k]}")
     w(f"// and forms, conjuncts and vowel signs shaped by {font_measure.hb_version()}.")
     w("//")
@@ -105,7 +105,9 @@ def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clust
     w("// the list. Code points are kept in 16 bits: the consonant or letter")
     w("// that the pair follows tells the plane.")
     w("//")
-    w(f"// emoji_advance is the width of an emoji glyph ({emoji_width / 2048:.3f} em).")
+    w(f"// emoji_advance is the width of an emoji glyph ({emoji_width / 2048:.3f} em);")
+    w("// emoji_zwj_pairs the pairs of emoji that a zero-width joiner between")
+    w("// them makes one glyph of (in 16 bits, as the pairs above).")
     w("")
     guard = "GEN_XML_FONT_WIDTHS_BOLD_H" if bold else "GEN_XML_FONT_WIDTHS_H"
     w(f"#ifndef {guard}")
@@ -132,6 +134,10 @@ def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clust
     w("struct pair_first {")
     w("    char16_t first;      // of plane 1, less 0x10000")
     w("    unsigned short at;   // where its pairs start in pair_seconds")
+    w("};")
+    w("")
+    w("struct emoji_pair {")
+    w("    char16_t first, second;")
     w("};")
     w("")
     w("struct pair_second {")
@@ -200,6 +206,10 @@ def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clust
     w("};")
     w(f"inline constexpr pair_second pair_seconds[{len(keys)}] = {{")
     out.extend(rows_of([(b, d) for _, b, d in keys], 6, lambda p: "{0x%04X, %d}" % p))
+    w("};")
+    zwj = sorted({(a & 0xFFFF, b & 0xFFFF) for a, b in zwj_pairs})
+    w(f"inline constexpr emoji_pair emoji_zwj_pairs[{len(zwj)}] = {{")
+    out.extend(rows_of(zwj, 6, lambda p: "{0x%04X, 0x%04X}" % p))
     w("};")
     w("// clang-format on")
     if bold:

@@ -123,6 +123,7 @@ def main():
     versions["join"], joining = ucd.joining_types()
     versions["indic"], indic = ucd.indic_categories()
     versions["emoji"], emoji_props = ucd.emoji_properties()
+    versions["zwj"], zwj_pairs = ucd.emoji_zwj_pairs()
     codes = ucd.script_names()
     presentation = emoji_props["Emoji_Presentation"]
 
@@ -219,7 +220,7 @@ def main():
     fonts += [(f, s.replace("_", " ")) for s, f in by_script.items()]
     fonts += [(f, "symbols") for f in symbols]
     write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clusters, pairs, emoji_cps,
-          emoji_width)
+          emoji_width, sorted(zwj_pairs))
 
 
 if __name__ == "__main__":

@@ -90,3 +90,21 @@ def emoji_properties():
     for row in rows:
         props.setdefault(row[1], set()).update(_range(row[0]))
     return version, props
+
+
+def emoji_zwj_pairs():
+    """The pairs of emoji that a zero-width joiner joins into one glyph in
+    some recommended sequence: (before, after), each without its
+    presentation selector and skin tone."""
+    _, rows = _lines("emoji/emoji-zwj-sequences.txt")
+    with open(os.path.join(UCD, "emoji/emoji-zwj-sequences.txt"), encoding="utf-8") as f:
+        version = next(line for line in f if line.startswith("# Version:"))
+    version = "emoji-zwj-sequences.txt, Emoji " + version.split(":")[1].strip()
+    pairs = set()
+    for row in rows:
+        codes = [int(x, 16) for x in row[0].split()
+                 if int(x, 16) != 0xFE0F and not 0x1F3FB <= int(x, 16) <= 0x1F3FF]
+        for k in range(1, len(codes) - 1):
+            if codes[k] == 0x200D:
+                pairs.add((codes[k - 1], codes[k + 1]))
+    return version, pairs
