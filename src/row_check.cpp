@@ -176,6 +176,14 @@ long long chars_to_fit(const layout_row *row, const row_text *w, int col)
     return lo < all.chars ? lo : -1;
 }
 
+row_text text_alone(const row_text *w, int col)
+{
+    row_text t = *w;
+    for (int c = 0; c < column_count; ++c)
+        t.text[c] = c == col ? t.text[c] : nullptr;
+    return t;
+}
+
 text_fault row_fault_closely(const row_text *w)
 {
     text_fault worst = text_fault::none;

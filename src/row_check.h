@@ -151,6 +151,9 @@ misfit first_misfit(const row_text *w);
 // Characters are counted as utf8_count() counts them.
 long long chars_to_fit(const layout_row *row, const row_text *w, int col);
 
+// The row `w` with column `col`'s text alone in it, as on a row of its own.
+row_text text_alone(const row_text *w, int col);
+
 // What is wrong with a column's text that is no field name, if it is one
 // gone wrong: the name meant, and where it starts in the text (for
 // near_among, a word of the text within two edits of the name).

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "field_text.h"
 #include "font_widths.h"
 #include "layout.h"
+#include "text_chars.h"
 
 /* --------------------------------------------------- one character alone */
 

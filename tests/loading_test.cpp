@@ -5,6 +5,8 @@
 // "too wide" says how many characters to take off; the long-line warning
 // names its line and its cut; a field name inside a URL, a path or an
 // e-mail address is let be, and one misspelt among other text is named.
+// And what README and the manual page say: the manual's long lines against
+// a run, and both kept to their lengths.
 //
 // Expected texts come from the rules, worked by hand: the numbers of
 // HTML's names from Python's html.entities.html5, the widths from
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -369,22 +372,17 @@ TEST(TooLong, LinesOf997To1000Bytes)
     }
 }
 
-// What README.md and the manual page say lines of 997 to 1,000 bytes give,
-// against a run: the rows (from the receipt's height) and the "too long"
-// warnings. README says it in a table ("| 998 bytes | 1 | 1, ..."), the
-// manual in a list (".TP", "998 bytes", "1 row, 1 \fBtoo long\fR ...").
-TEST(TooLong, ReadmeAndManualSayWhatARunGives)
+// What the manual page says lines of 997 to 1,000 bytes give, against a
+// run: the rows (from the receipt's height) and the "too long" warnings. It
+// says it in a list (".TP", "998 bytes", "1 row, 1 \fBtoo long\fR ..."); README
+// points there.
+TEST(TooLong, ManualSaysWhatARunGives)
 {
     struct said {
         int rows = -1, warnings = -1;
     };
-    std::map<std::string, said> readme, manual;
-    const std::regex readme_row(R"(^\| (997|998|999|1,000) bytes \| (\d)\b[^|]*\| (\d)\b.*)");
-    std::istringstream r(read_file(std::string(SOURCE_DIR) + "/README.md"));
+    std::map<std::string, said> manual;
     std::smatch m;
-    for (std::string line; std::getline(r, line);)
-        if (std::regex_match(line, m, readme_row))
-            readme[m[1]] = {std::stoi(m[2]), std::stoi(m[3])};
     const std::regex manual_tag(R"(^(997|998|999|1,000) bytes$)");
     const std::regex manual_item(R"(^(\d) rows?\b[^,]*, (\d) \\fBtoo long\\fR.*)");
     std::istringstream g(read_file(std::string(SOURCE_DIR) + "/src/gen_xml.1"));
@@ -409,13 +407,39 @@ TEST(TooLong, ReadmeAndManualSayWhatARunGives)
         const std::string receipt = read_file(d / "r.svg");
         const std::size_t h = receipt.find("height=\"") + 8;
         got.rows = std::stoi(receipt.substr(h)) / 30 - 2 - 1;
-        for (const auto *doc : {&readme, &manual}) {
-            SCOPED_TRACE(doc == &readme ? "README.md" : "gen_xml.1");
-            ASSERT_EQ(doc->count(key), 1u);
-            EXPECT_EQ(doc->at(key).rows, got.rows);
-            EXPECT_EQ(doc->at(key).warnings, got.warnings);
-        }
+        ASSERT_EQ(manual.count(key), 1u);
+        EXPECT_EQ(manual.at(key).rows, got.rows);
+        EXPECT_EQ(manual.at(key).warnings, got.warnings);
     }
+}
+
+// README is for the shops: what they need first, within 1,600 words outside
+// its code blocks (counted as `wc -w` counts them); the rest is the manual
+// page's, which stays within 200 lines on an 80-column screen.
+TEST(Docs, ReadmeAndManualKeepTheirLength)
+{
+    std::istringstream r(read_file(std::string(SOURCE_DIR) + "/README.md"));
+    long long words = 0;
+    bool code = false;
+    for (std::string line; std::getline(r, line);) {
+        if (line.rfind("```", 0) == 0) {
+            code = !code;
+            continue;
+        }
+        std::istringstream in(line);
+        for (std::string word; !code && in >> word;)
+            ++words;
+    }
+    EXPECT_FALSE(code) << "a code block is not closed";
+    EXPECT_LE(words, 1600);
+    if (!have_command("man"))
+        GTEST_SKIP() << "man is not installed";
+    int status = 0;
+    const std::string page = command_output(
+        "MANWIDTH=80 man -l " + shell_word(std::string(SOURCE_DIR) + "/src/gen_xml.1") + " 2>&1",
+        &status);
+    ASSERT_EQ(status, 0) << page;
+    EXPECT_LE(std::count(page.begin(), page.end(), '\n'), 200);
 }
 
 /* ------------------------------------------------------------ field names */

@@ -461,6 +461,40 @@ TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
          wide("1", "\"" + rep("W", 40) +
                        "\" runs off the right edge of the paper (557 units): take 31 characters "
                        "off its end, or split it over two rows")},
+        // Two texts that each run off the paper: no cut of the first makes
+        // the row fit, so both are cut, each to fit a row of its own.
+        // Liberation Sans's advances (fontTools, and hb-shape unkerned):
+        // the left text is 42571 units wide, 42571 * 30 - 576 * 2048 =
+        // 97482, over 2048: 47.6; the right 50433, 50433 * 30 - 575 * 2048
+        // = 335390, over 2048: 163.8. Without "Arts" the left is 38361
+        // (1150830 <= 1179648; with its "A", 40296: 1208880); without
+        // "nt, thank you" the right is 38706 (1161180 <= 1177600; with the
+        // "n", 39845: 1195350).
+        {"two texts each off the paper",
+         "Central Library of the University of Applied Arts\t\tPlease keep this receipt as "
+         "proof of payment, thank you\n",
+         wide("1", "\"Central Library of the University of App\"... runs off the right edge of "
+                   "the paper (48 units) and \"Please keep this receipt as proof of pay\"... off "
+                   "the left edge (164 units): take 4 characters off the end of the first and 13 "
+                   "characters off the second, and give each a row of its own")},
+        // 21 * 57990 - 576 * 2048 = 38142, over 2048: 18.6. The right text
+        // fits on its own (20 W's fit 575 units), but beside it not even
+        // one W of the left does (2 * 21 W's > 1150 units); alone, 20 W's
+        // of it fit.
+        {"a text off the paper beside one that fills the room",
+         rep("W", 21) + "\t\t" + rep("W", 20) + "\n",
+         wide("1", "\"" + rep("W", 21) +
+                       "\" runs off the right edge of the paper (19 units), and the row's other "
+                       "texts leave it no room: take 1 character off its end and give it a row "
+                       "of its own")},
+        // The centre text runs off 137 units as above, and the left and
+        // right ones meet (22 W's > 575 units) whatever it is.
+        {"a centre text off the paper between texts that meet",
+         rep("W", 12) + "\t" + rep("W", 30) + "\t" + w10 + "\n",
+         wide("14", "\"" + rep("W", 30) +
+                        "\" runs off each side of the paper (137 units), and the row's other "
+                        "texts leave it no room: take 10 characters off its end and give it a "
+                        "row of its own")},
         // A wide character is one em: 20 * 2048 * 30 - 576 * 2048 = 49152,
         // over 2048: 24 exactly, not rounded up to 25; one character (61440)
         // is enough.
