@@ -19,17 +19,9 @@ static constexpr bool in(char32_t c, char32_t first, char32_t last)
     return c >= first && c <= last;
 }
 
-// East Asian wide characters, one em each: Hangul Jamo, CJK radicals and
-// symbols, kana, CJK ideographs, Hangul syllables, compatibility forms,
-// fullwidth forms and the supplementary ideographic planes.
-static constexpr bool is_wide(char32_t c)
-{
-    return in(c, 0x1100, 0x115F) || in(c, 0x2E80, 0x303E) || in(c, 0x3041, 0x33FF) ||
-           in(c, 0x3400, 0x4DBF) || in(c, 0x4E00, 0x9FFF) || in(c, 0xA960, 0xA97F) ||
-           in(c, 0xAC00, 0xD7A3) || in(c, 0xF900, 0xFAFF) || in(c, 0xFE30, 0xFE4F) ||
-           in(c, 0xFF01, 0xFF60) || in(c, 0xFFE0, 0xFFE6) || in(c, 0x20000, 0x3FFFD);
-}
-
+// Halfwidth forms, half an em where no font has them; every other
+// character no font has, the East Asian wide ones (CJK, kana, Hangul,
+// fullwidth forms) among them, one em.
 static constexpr bool is_halfwidth(char32_t c)
 {
     return in(c, 0xFF61, 0xFFDC) || in(c, 0xFFE8, 0xFFEE);
@@ -47,8 +39,11 @@ static constexpr unsigned short entry_of(char32_t c)
             return font_lacks;
         at = c - tags + plane_2;
     }
-    constexpr std::size_t page_mask = (std::size_t{1} << width_page_bits) - 1;
-    const std::size_t page = width_index[at >> width_page_bits];
+    constexpr std::size_t page_mask = (std::size_t{1} << width_page_bits) - 1,
+                          block_mask = (std::size_t{1} << width_block_bits) - 1;
+    const std::size_t block = width_blocks[at >> (width_page_bits + width_block_bits)];
+    const std::size_t page =
+        width_index[(block << width_block_bits) + ((at >> width_page_bits) & block_mask)];
     return width_pages[(page << width_page_bits) + (at & page_mask)];
 }
 
@@ -61,13 +56,8 @@ static constexpr unsigned short kind_of(unsigned short e)
 // The width of c, whose entry is e.
 static constexpr int width_of(char32_t c, unsigned short e)
 {
-    if (e == font_lacks) {
-        if (is_wide(c))
-            return font_em;
-        if (is_halfwidth(c))
-            return font_em / 2;
-        return font_em;   // any other character
-    }
+    if (e == font_lacks)
+        return is_halfwidth(c) ? font_em / 2 : font_em;
     if (kind_of(e) == width_joins)
         return joining_letters[e & width_bits].isolated;
     return e & width_bits;
@@ -142,15 +132,25 @@ static int form_width(const joining_letter &l, bool after, bool before)
     return l.isolated;
 }
 
-// The ligature that letters first and second make, or null.
-static const joining_ligature *ligature_of(char32_t first, char32_t second)
+// The entry for the pair (first, second) in a table sorted by its first
+// and second characters (kept in 16 bits each), or null.
+template <class Pair, std::size_t n>
+static const Pair *pair_in(const Pair (&table)[n], char32_t first, char32_t second)
 {
-    const auto *end = std::end(joining_ligatures);
-    const auto *l = std::lower_bound(
-        std::begin(joining_ligatures), end, 0, [&](const joining_ligature &q, int) {
-            return q.first != first ? q.first < first : q.second < second;
-        });
-    return l != end && l->first == first && l->second == second ? l : nullptr;
+    const auto a = static_cast<char16_t>(first), b = static_cast<char16_t>(second);
+    const Pair *p = std::lower_bound(table, table + n, 0, [&](const Pair &q, int) {
+        return q.first != a ? q.first < a : q.second < b;
+    });
+    return p != table + n && p->first == a && p->second == b ? p : nullptr;
+}
+
+// How far a shaper draws letter second, joined to first, from their
+// forms' sum, by whether first is medial (else initial) and second medial
+// (else final).
+static int joined_change(char32_t first, char32_t second, bool first_medial, bool second_medial)
+{
+    const joined_pair *p = pair_in(joined_pairs, first, second);
+    return p != nullptr ? p->change[(first_medial ? 2 : 0) + (second_medial ? 1 : 0)] : 0;
 }
 
 /* -------------------------------------------------------------- clusters */
@@ -196,15 +196,10 @@ static bool is_keycap_base(char32_t c)
 }
 
 // Whether a zero-width joiner between emoji first and second makes one
-// glyph of them (the table keeps 16 bits of each).
+// glyph of them.
 static bool zwj_joins(char32_t first, char32_t second)
 {
-    const emoji_pair key{static_cast<char16_t>(first), static_cast<char16_t>(second)};
-    return std::binary_search(std::begin(emoji_zwj_pairs), std::end(emoji_zwj_pairs), key,
-                              [](const emoji_pair &a, const emoji_pair &b) {
-                                  return a.first != b.first ? a.first < b.first
-                                                            : a.second < b.second;
-                              });
+    return pair_in(emoji_zwj_pairs, first, second) != nullptr;
 }
 
 /* ------------------------------------------------------------ the whole */
@@ -220,6 +215,8 @@ struct shaping {
     const joining_letter *held;   // a joining letter whose form waits, or null
     char32_t held_code;           // its code point
     bool held_after;              // it joins the character before it
+    char32_t joined;              // the letter it joins, or 0
+    bool joined_medial;           // that letter is medial
     char last_type;               // the joining type of the last character not transparent
     char32_t consonant;           // the last consonant, or 0
     int consonant_k;              // its place in cluster_lead
@@ -234,10 +231,18 @@ struct shaping {
     bool flag_open;                 // a flag's first letter waits for its second
 };
 
+// The held letter takes its form now that the character after it says
+// whether it joins it (before), and with the letter before it what the
+// pair adds.
 static void release(shaping *s, bool before)
 {
-    if (s->held != nullptr)
-        s->width += form_width(*s->held, s->held_after, before);
+    if (s->held == nullptr)
+        return;
+    s->width += form_width(*s->held, s->held_after, before);
+    if (s->held_after && s->joined != 0)
+        s->width += joined_change(s->joined, s->held_code, s->joined_medial, before);
+    s->joined = before ? s->held_code : 0;
+    s->joined_medial = s->held_after && before;
     s->held = nullptr;
 }
 
@@ -328,15 +333,6 @@ static void add(shaping *s, char32_t c)
     const char t = joining_type(c, e, alone);
     if (t != transparent) {
         const bool joined = joins_next(s->last_type) && joins_previous(t);
-        if (s->held != nullptr && joined) {
-            if (const joining_ligature *l = ligature_of(s->held_code, c)) {
-                s->width += s->held_after ? l->final_form : l->isolated;
-                s->held = nullptr;
-                s->last_type = right_joining;
-                s->consonant = 0;
-                return;
-            }
-        }
         release(s, joined);
         s->last_type = t;
         if (t == right_joining || t == dual_joining || t == left_joining) {
@@ -346,6 +342,7 @@ static void add(shaping *s, char32_t c)
             s->consonant = 0;
             return;
         }
+        s->joined = 0;
     }
     const int w = emoji_width(s, c, e, alone);
     s->width += w;

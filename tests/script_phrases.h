@@ -17,7 +17,6 @@ struct script_phrases {
     std::vector<std::string> fonts;   // font files in /usr/share/fonts/truetype/noto/
     measure how;
     std::vector<std::string> phrases;
-    double within = 0.05;   // how far from the shaped width, for measure::shaped
 };
 
 // The scripts measured from the start: Liberation's, CJK, and the Noto

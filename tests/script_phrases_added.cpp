@@ -31,11 +31,7 @@ std::vector<script_phrases> added_phrases()
         {"Mongolian",
          {"NotoSansMongolian-Regular.ttf"},
          measure::shaped,
-         {"ᠪᠠᠶᠠᠷᠯᠠᠯᠠ", "ᠮᠥᠩᠭᠥ", "ᠡᠳᠦᠷ", "ᠦᠨᠡ", "ᠨᠡᠢᠲᠡ", "ᠲᠣᠭ\u180Eᠠ 12"},
-         // The face draws a vowel of a word's first syllable, and some
-         // letters before a vowel, in forms of their own that joining alone
-         // does not tell: within 12 %.
-         0.12},
+         {"ᠪᠠᠶᠠᠷᠯᠠᠯᠠ", "ᠮᠥᠩᠭᠥ", "ᠡᠳᠦᠷ", "ᠦᠨᠡ", "ᠨᠡᠢᠲᠡ", "ᠲᠣᠭ\u180Eᠠ 12"}},
         {"N'Ko",
          {"NotoSansNKo-Regular.ttf"},
          measure::shaped,

@@ -152,7 +152,7 @@ TEST(ScriptWidth, RealPhrasesAsTheyAreShaped)
         for (std::size_t i = 0; i < s.phrases.size(); ++i) {
             const std::string &p = s.phrases[i];
             const double tool = static_cast<double>(text_width(p.data(), p.size()));
-            const double limit = s.how == measure::shaped ? s.within * expected[i] : 1.0;
+            const double limit = s.how == measure::shaped ? 0.05 * expected[i] : 1.0;
             EXPECT_LE(std::fabs(tool - expected[i]), limit)
                 << s.script << " \"" << p << "\": the tool " << tool << ", shaped " << expected[i];
             off.push_back(100.0 * (tool / expected[i] - 1.0));
@@ -173,7 +173,9 @@ TEST(ScriptWidth, RealPhrasesAsTheyAreShaped)
 // letter that joins on one side only, a tatweel, the zero-width joiner and
 // non-joiner, vowel marks and spaces between letters, lam-alef alone and
 // after a letter; a Devanagari virama at the end, with a non-joiner (no
-// conjunct) and a joiner (a half form, no ligature), reph and rakar.
+// conjunct) and a joiner (a half form, no ligature), reph and rakar; the
+// pairs of Mongolian letters that take forms of their own; Myanmar's
+// medials with a vowel below; a virama that takes room (Balinese, Javanese).
 TEST(ScriptWidth, JoiningAndConjunctsAsHarfBuzzShapesThem)
 {
     if (!have_command("hb-shape"))
@@ -197,6 +199,13 @@ TEST(ScriptWidth, JoiningAndConjunctsAsHarfBuzzShapesThem)
           "क्\xE2\x80\x8D"
           "ष",
           "क्ष", "र्क", "क्र", "स्त्र", "श्री", "पत्नी"}},
+        // a vowel after a word's first letter, g and a vowel, i after e
+        {"NotoSansMongolian", {"ᠮᠥ", "ᠮᠥᠩ", "ᠭᠥ", "ᠨᠡᠢ", "ᠨᠡᠢᠲᠡ"}},
+        // u and uu after a medial, and after a vowel after it
+        {"NotoSansMyanmar", {"ကြု", "ချူ", "မြို", "ကွု", "ကု"}},
+        // a Balinese and a Javanese virama, which take room of their own
+        {"NotoSansBalinese", {"ᬓ᭄ᬲ", "ᬓ᭄"}},
+        {"NotoSansJavanese", {"ꦩ꧀ꦭ", "ꦩ꧀"}},
     };
     for (const context &c : cases) {
         const std::string font = noto_dir + c.font + "-Regular.ttf";

@@ -119,11 +119,14 @@ def kerned_mean(font, letters, width, partners):
 def joining_forms(drawn_by, joining, width):
     """Joining letters (R, D, L) and join-causing characters (C): code
     point -> (type, isolated, final, initial, medial) in the font that
-    draws them; and the ligatures of a dual-joining letter with a
-    right-joining one, where the pair strays from its forms' sum: a list of
-    (first, second, isolated, final)."""
+    draws them; and the pairs of a dual-joining letter and a letter joined
+    to it that the face draws other than their forms' sum (lam and alef as
+    one glyph, a Mongolian vowel after the first letter of a word): a list
+    of (first, second, changes), the changes by whether the first is
+    medial (else initial) and the second medial (else final), in the order
+    initial-final, initial-medial, medial-final, medial-medial."""
     rows = {}
-    ligatures = []
+    pairs = []
     by_font = {}
     for cp, t in joining.items():
         if cp in drawn_by and t in ("R", "D", "L", "C"):
@@ -141,15 +144,20 @@ def joining_forms(drawn_by, joining, width):
             rows[cp] = (t, width[cp], 0 if t == "L" else f, 0 if t == "R" else i,
                         m if t in ("D", "C") else 0)
         firsts = [cp for cp in letters if joining[cp] == "D"]
-        seconds = [cp for cp in letters if joining[cp] == "R"]
-        both = [(a, b) for a in firsts for b in seconds]
-        iso = font.widths([chr(a) + chr(b) for a, b in both])
-        found = [(a, b, w) for (a, b), w in zip(both, iso)
-                 if abs(w - (form[a][1] + form[b][0])) > 1]
-        final = font.widths([ZWJ + chr(a) + chr(b) for a, b, _ in found])
-        ligatures += [(a, b, w, f) for (a, b, w), f in zip(found, final)]
-    ligatures.sort()
-    return rows, ligatures
+        seconds = [cp for cp in letters if joining[cp] in ("R", "D")]
+        found = {}
+        for first_medial in (0, 1):
+            for second_medial in (0, 1):
+                both = [(a, b) for a in firsts for b in seconds
+                        if not second_medial or joining[b] == "D"]
+                texts = [(ZWJ if first_medial else "") + chr(a) + chr(b) +
+                         (ZWJ if second_medial else "") for a, b in both]
+                for (a, b), w in zip(both, font.widths(texts)):
+                    d = w - form[a][2 if first_medial else 1] - form[b][2 if second_medial else 0]
+                    found.setdefault((a, b), [0, 0, 0, 0])[first_medial * 2 + second_medial] = d
+        pairs += [(a, b, d) for (a, b), d in found.items() if max(map(abs, d)) > 1]
+    pairs.sort()
+    return rows, pairs
 
 
 def composed_pairs(lib, width):

@@ -10,6 +10,8 @@ import font_measure
 LACKS = 0xFFFF   # a code point no font here has a glyph for
 PAGE_BITS = 5
 PAGE = 1 << PAGE_BITS
+BLOCK_BITS = 4   # a block of the index: 16 page numbers, each block stored once
+BLOCK = 1 << BLOCK_BITS
 # The code points the index covers: planes 0 and 1, and from U+E0000 the
 # tags and variation selectors, which follow plane 1 in the index.
 PLANE14 = 0xE0000
@@ -48,7 +50,7 @@ def entries(width, joining_rows, clusters, emoji_cps):
     return out
 
 
-def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clusters, pairs, emoji_cps,
+def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, clusters, pairs, emoji_cps,
           emoji_width, zwj_pairs):
     values = entries(width, joining_rows, clusters, emoji_cps)
     page_of = {}
@@ -59,6 +61,16 @@ def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clust
             page_of[page] = len(pages)
             pages.append(page)
         index.append(page_of[page])
+    block_of = {}
+    blocks, shared = [], []
+    for b in range(0, len(index), BLOCK):
+        block = tuple(index[b:b + BLOCK])
+        if block not in block_of:
+            block_of[block] = len(shared) // BLOCK
+            shared.extend(block)
+        blocks.append(block_of[block])
+    if len(shared) // BLOCK > 255:
+        sys.exit("more than 256 blocks of the index")
 
     out = []
     w = out.append
@@ -78,9 +90,11 @@ def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clust
         w(f"//   {versions[k]}")
     w(f"// and forms, conjuncts and vowel signs shaped by {font_measure.hb_version()}.")
     w("//")
-    w("// width_index[c >> width_page_bits] is, for a code point c of planes 0")
-    w("// and 1 (and U+E0000 to U+E0FFF, which follow them), the page in")
-    w("// width_pages that holds its entry. An entry is font_lacks where no")
+    w("// For a code point c of planes 0 and 1 (and U+E0000 to U+E0FFF, which")
+    w("// follow them), width_blocks[c >> (width_page_bits + width_block_bits)]")
+    w("// is the block of width_index that holds, at (c >> width_page_bits) %")
+    w("// 2^width_block_bits, the page of width_pages that holds c's entry;")
+    w("// blocks and pages alike are stored once. An entry is font_lacks where no")
     w("// font has a glyph; else its low 14 bits are the width, and its top two")
     w("// bits say what else there is: width_joins (the low bits are then the")
     w("// character's place in joining_letters, which holds its widths),")
@@ -91,7 +105,12 @@ def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clust
     w("//")
     w("// joining_letters holds each joining letter's joining type (R, D, L,")
     w("// C) and its isolated, final, initial and medial widths;")
-    w("// joining_ligatures the pairs of letters a shaper draws as one glyph.")
+    w("// joined_pairs the pairs of a dual-joining letter and a letter joined")
+    w("// to it that a shaper draws other than their forms' sum (lam and alef as")
+    w("// one glyph, a Mongolian vowel after a word's first letter), with the")
+    w("// change by whether the first is medial (else initial) and the second")
+    w("// medial (else final): initial-final, initial-medial, medial-final,")
+    w("// medial-medial; in 16 bits, as the pairs below.")
     w("//")
     w("// cluster_scripts names each script's virama (or coeng) and the range")
     w("// of its consonants; cluster_lead and cluster_trail hold, per consonant,")
@@ -120,9 +139,9 @@ def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clust
     w("    unsigned short isolated, final_form, initial_form, medial_form;")
     w("};")
     w("")
-    w("struct joining_ligature {")
-    w("    char32_t first, second;")
-    w("    unsigned short isolated, final_form;")
+    w("struct joined_pair {")
+    w("    char16_t first, second;")
+    w("    short change[4];")
     w("};")
     w("")
     w("struct cluster_script {")
@@ -150,7 +169,7 @@ def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clust
         w("namespace bold_face {")
         w("")
     w(f"inline constexpr unsigned short font_lacks = {LACKS:#06x};")
-    w(f"inline constexpr int width_page_bits = {PAGE_BITS};")
+    w(f"inline constexpr int width_page_bits = {PAGE_BITS}, width_block_bits = {BLOCK_BITS};")
     w(f"inline constexpr unsigned short width_joins = {JOINS:#06x}, "
       f"width_consonant = {CONSONANT:#06x},")
     w(f"                                width_emoji = {EMOJI:#06x}, "
@@ -161,8 +180,12 @@ def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clust
     # As written here, a fixed number of values a line: the file must stay
     # byte for byte what this script writes.
     w("// clang-format off")
-    w(f"inline constexpr unsigned short width_index[{len(index)}] = {{")
-    out.extend(rows_of(index, 16, str))
+    w(f"inline constexpr unsigned char width_blocks[{len(blocks)}] = {{")
+    out.extend(rows_of(blocks, 16, str))
+    w("};")
+    w("")
+    w(f"inline constexpr unsigned short width_index[{len(shared)}] = {{")
+    out.extend(rows_of(shared, 16, str))
     w("};")
     w("")
     w(f"inline constexpr unsigned short width_pages[{len(pages) * PAGE}] = {{")
@@ -174,8 +197,9 @@ def write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clust
     w(f"inline constexpr joining_letter joining_letters[{len(letters)}] = {{")
     out.extend(rows_of(letters, 4, lambda r: "{'%s', %d, %d, %d, %d}" % r))
     w("};")
-    w(f"inline constexpr joining_ligature joining_ligatures[{len(ligatures)}] = {{")
-    out.extend(rows_of(ligatures, 3, lambda t: "{0x%04X, 0x%04X, %d, %d}" % t))
+    keys = sorted((a & 0xFFFF, b & 0xFFFF, d) for a, b, d in joined_pairs)
+    w(f"inline constexpr joined_pair joined_pairs[{len(keys)}] = {{")
+    out.extend(rows_of(keys, 3, lambda t: "{0x%04X, 0x%04X, {%d, %d, %d, %d}}" % (t[0], t[1], *t[2])))
     w("};")
     w("")
     w(f"inline constexpr cluster_script cluster_scripts[{len(clusters)}] = {{")

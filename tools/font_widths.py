@@ -186,8 +186,8 @@ def main():
             kerned.append(script)
             font_measure.kerned_mean(font, letters, width, KERN_PARTNERS)
 
-    # ---- joining letters: their four forms; the ligatures two of them make
-    joining_rows, ligatures = font_measure.joining_forms(drawn_by, joining, width)
+    # ---- joining letters: their four forms; the pairs that stray from them
+    joining_rows, joined_pairs = font_measure.joining_forms(drawn_by, joining, width)
 
     # ---- conjuncts and vowel signs
     clusters = []
@@ -219,7 +219,7 @@ def main():
     fonts.append((noto, "the characters Liberation Sans lacks"))
     fonts += [(f, s.replace("_", " ")) for s, f in by_script.items()]
     fonts += [(f, "symbols") for f in symbols]
-    write(weight, fonts, kerned, versions, width, joining_rows, ligatures, clusters, pairs, emoji_cps,
+    write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, clusters, pairs, emoji_cps,
           emoji_width, sorted(zwj_pairs))
 
 
