@@ -215,7 +215,7 @@ struct shaping {
     const joining_letter *held;   // a joining letter whose form waits, or null
     char32_t held_code;           // its code point
     bool held_after;              // it joins the character before it
-    char32_t joined;              // the letter it joins, or 0
+    char32_t joined;              // the letter it joins, where a pair starts with it, or 0
     bool joined_medial;           // that letter is medial
     char last_type;               // the joining type of the last character not transparent
     char32_t consonant;           // the last consonant, or 0
@@ -234,20 +234,26 @@ struct shaping {
 // The held letter takes its form now that the character after it says
 // whether it joins it (before), and with the letter before it what the
 // pair adds.
-static void release(shaping *s, bool before)
+static void release_held(shaping *s, bool before)
 {
-    if (s->held == nullptr)
-        return;
     s->width += form_width(*s->held, s->held_after, before);
     if (s->held_after && s->joined != 0)
         s->width += joined_change(s->joined, s->held_code, s->joined_medial, before);
-    s->joined = before ? s->held_code : 0;
+    s->joined = before && s->held->leads ? s->held_code : 0;
     s->joined_medial = s->held_after && before;
     s->held = nullptr;
 }
 
+static void release(shaping *s, bool before)
+{
+    if (s->held != nullptr)
+        release_held(s, before);
+}
+
 static void conjuncts(shaping *s, char32_t c, unsigned short e, int w)
 {
+    if (s->consonant == 0 && s->sign == 0 && kind_of(e) != width_consonant)
+        return;   // no cluster before, none begins here
     if (s->sign != 0 && c >> 7 != s->sign >> 7)
         s->sign = 0;   // the cluster's signs end with their block
     if (s->consonant != 0 && s->virama == 0 && c == s->script->virama) {
@@ -297,6 +303,9 @@ static void conjuncts(shaping *s, char32_t c, unsigned short e, int w)
 // Returns what c adds, w alone.
 static int emoji_width(shaping *s, char32_t c, unsigned short e, int w)
 {
+    const bool emoji = kind_of(e) == width_emoji;
+    if (!emoji && !s->last_emoji)
+        return w;   // no emoji here nor before (whatever joins one follows one)
     const bool joined = s->emoji_joiner;
     s->emoji_joiner = false;
     if (w == 0) {
@@ -312,7 +321,6 @@ static int emoji_width(shaping *s, char32_t c, unsigned short e, int w)
     const bool flag_letter = in(c, flag_letter_first, flag_letter_last);
     const bool second_letter = flag_letter && s->flag_open;
     s->flag_open = flag_letter && !second_letter;
-    const bool emoji = kind_of(e) == width_emoji;
     if (s->emoji && joined && emoji && zwj_joins(s->last, c)) {
         s->last = c;   // what the next joiner joins to
         return 0;

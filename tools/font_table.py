@@ -104,7 +104,8 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
     w("// selectors are 0; a spacing mark is what it adds after a letter.")
     w("//")
     w("// joining_letters holds each joining letter's joining type (R, D, L,")
-    w("// C) and its isolated, final, initial and medial widths;")
+    w("// C), whether a pair of joined_pairs starts with it, and its isolated,")
+    w("// final, initial and medial widths;")
     w("// joined_pairs the pairs of a dual-joining letter and a letter joined")
     w("// to it that a shaper draws other than their forms' sum (lam and alef as")
     w("// one glyph, a Mongolian vowel after a word's first letter), with the")
@@ -136,6 +137,7 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
     w("#define GEN_XML_FONT_WIDTH_TYPES")
     w("struct joining_letter {")
     w("    char type;")
+    w("    bool leads;   // it is the first of a pair in joined_pairs")
     w("    unsigned short isolated, final_form, initial_form, medial_form;")
     w("};")
     w("")
@@ -193,9 +195,11 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
         out.extend(rows_of(list(page), 16, str))
     w("};")
     w("")
-    letters = [joining_rows[cp] for cp in sorted(joining_rows)]
+    leads = {a for a, _, _ in joined_pairs}
+    letters = [(joining_rows[cp][0], str(cp in leads).lower()) + joining_rows[cp][1:]
+               for cp in sorted(joining_rows)]
     w(f"inline constexpr joining_letter joining_letters[{len(letters)}] = {{")
-    out.extend(rows_of(letters, 4, lambda r: "{'%s', %d, %d, %d, %d}" % r))
+    out.extend(rows_of(letters, 4, lambda r: "{'%s', %s, %d, %d, %d, %d}" % r))
     w("};")
     keys = sorted((a & 0xFFFF, b & 0xFFFF, d) for a, b, d in joined_pairs)
     w(f"inline constexpr joined_pair joined_pairs[{len(keys)}] = {{")
