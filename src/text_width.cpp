@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "clusters.h"
 #include "font_widths.h"
 #include "layout.h"
 #include "text_chars.h"
@@ -153,37 +154,6 @@ static int joined_change(char32_t first, char32_t second, bool first_medial, boo
     return p != nullptr ? p->change[(first_medial ? 2 : 0) + (second_medial ? 1 : 0)] : 0;
 }
 
-/* -------------------------------------------------------------- clusters */
-
-// The row of cluster_scripts whose consonant c is, or null; c's index in
-// cluster_lead.
-static const cluster_script *consonant_of(char32_t c, int *k)
-{
-    const auto *row =
-        std::upper_bound(std::begin(cluster_scripts), std::end(cluster_scripts), c,
-                         [](char32_t code, const cluster_script &s) { return code < s.first; });
-    if (row == std::begin(cluster_scripts) || c > (--row)->last)
-        return nullptr;
-    *k = row->at + static_cast<int>(c - row->first);
-    return cluster_lead[*k] == cluster_not_consonant ? nullptr : row;
-}
-
-// How far a shaper draws the pair (first, second) from the sum of its
-// parts, where that is listed (the table keeps 16 bits of each).
-static int pair_change(char32_t first, char32_t second)
-{
-    const auto a = static_cast<char16_t>(first), b = static_cast<char16_t>(second);
-    const auto *last = std::end(pair_firsts) - 1;   // the entry that ends the list
-    const auto *f = std::lower_bound(std::begin(pair_firsts), last, a,
-                                     [](const pair_first &p, char16_t c) { return p.first < c; });
-    if (f == last || f->first != a)
-        return 0;
-    const auto *end = std::begin(pair_seconds) + f[1].at;
-    const auto *p = std::lower_bound(std::begin(pair_seconds) + f->at, end, b,
-                                     [](const pair_second &q, char16_t c) { return q.second < c; });
-    return p != end && p->second == b ? p->change : 0;
-}
-
 /* ----------------------------------------------------------------- emoji */
 
 constexpr char32_t emoji_selector = 0xFE0F, keycap = 0x20E3, skin_tone_first = 0x1F3FB,
@@ -218,17 +188,13 @@ struct shaping {
     char32_t joined;              // the letter it joins, where a pair starts with it, or 0
     bool joined_medial;           // that letter is medial
     char last_type;               // the joining type of the last character not transparent
-    char32_t consonant;           // the last consonant, or 0
-    int consonant_k;              // its place in cluster_lead
-    const cluster_script *script;   // its row in cluster_scripts
-    int virama;                     // after it: 0, a virama, a virama and a zero-width joiner
-    char32_t sign;                  // the last sign after a consonant, or 0
-    char32_t last;                  // the last character that takes room
-    int last_width;                 // what it was counted
-    bool last_emoji;                // it has Unicode's Emoji property
-    bool emoji;                     // it is drawn as an emoji
-    bool emoji_joiner;              // a zero-width joiner followed that emoji
-    bool flag_open;                 // a flag's first letter waits for its second
+    cluster_state cluster;        // the conjunct or vowel signs it is in
+    char32_t last;                // the last character that takes room
+    int last_width;               // what it was counted
+    bool last_emoji;              // it has Unicode's Emoji property
+    bool emoji;                   // it is drawn as an emoji
+    bool emoji_joiner;            // a zero-width joiner followed that emoji
+    bool flag_open;               // a flag's first letter waits for its second
 };
 
 // The held letter takes its form now that the character after it says
@@ -248,52 +214,6 @@ static void release(shaping *s, bool before)
 {
     if (s->held != nullptr)
         release_held(s, before);
-}
-
-static void conjuncts(shaping *s, char32_t c, unsigned short e, int w)
-{
-    if (s->consonant == 0 && s->sign == 0 && kind_of(e) != width_consonant)
-        return;   // no cluster before, none begins here
-    if (s->sign != 0 && c >> 7 != s->sign >> 7)
-        s->sign = 0;   // the cluster's signs end with their block
-    if (s->consonant != 0 && s->virama == 0 && c == s->script->virama) {
-        s->virama = 1;
-        return;
-    }
-    if (s->consonant != 0 && s->virama == 1 && c == zero_width_joiner) {
-        s->virama = 2;
-        return;
-    }
-    int k = 0;
-    const cluster_script *script = kind_of(e) == width_consonant ? consonant_of(c, &k) : nullptr;
-    if (script != nullptr) {
-        // A joiner after the virama asks for the half form where the script
-        // needs none for a conjunct, and so for no ligature.
-        const bool joiner = s->script != nullptr && s->script->joiner;
-        if (s->consonant != 0 && s->virama > (joiner ? 1 : 0) &&
-            script->virama == s->script->virama)
-            s->width += cluster_lead[s->consonant_k] + cluster_trail[k] +
-                        (s->virama == 2 && !joiner ? 0 : pair_change(s->consonant, c));
-        s->consonant = c;
-        s->consonant_k = k;
-        s->script = script;
-        s->virama = 0;
-        s->sign = 0;
-        return;
-    }
-    // a sign after the cluster's first sign (a vowel after Myanmar's medial)
-    if (s->sign != 0)
-        s->width += pair_change(s->sign, c);
-    if (s->consonant != 0 && s->virama == 0) {
-        if (c >> 7 == s->consonant >> 7) {   // a sign of its block
-            s->width += pair_change(s->consonant, c);
-            if (s->sign == 0)
-                s->sign = c;
-        }
-        if (w == 0)
-            return;   // a mark on the consonant: a virama may still follow
-    }
-    s->consonant = 0;
 }
 
 // An emoji sequence is the one glyph the emoji font draws for it: the
@@ -347,7 +267,7 @@ static void add(shaping *s, char32_t c)
             s->held = &joining_letters[e & width_bits];
             s->held_code = c;
             s->held_after = joined;
-            s->consonant = 0;
+            s->cluster.consonant = 0;
             return;
         }
         s->joined = 0;
@@ -363,7 +283,7 @@ static void add(shaping *s, char32_t c)
     } else if (w != 0) {
         s->base = c;
     }
-    conjuncts(s, c, e, w);
+    s->width += cluster_change(&s->cluster, c, e, w);
 }
 
 // Characters a renderer draws as one space in a run of them.

@@ -33,12 +33,15 @@
 //       letters beside it, from the joining types (right-, left- and
 //       dual-joining, join-causing like the tatweel and the zero-width
 //       joiner, non-joining; marks are transparent); the pairs a font
-//       draws as one glyph (lam and alef) take the ligature's width;
+//       draws other than their forms' sum (lam and alef as one glyph,
+//       Mongolian's contextual vowels) take what the face draws;
 //     - in the scripts with a virama (or coeng, or stacker), a consonant
 //       before a virama and a consonant, and the consonant after them, take
 //       what their half, subjoined or ligated forms take, and a consonant
 //       with its vowel sign, or a medial with a vowel sign (Myanmar's),
-//       what the pair does where that strays from the sum;
+//       what the pair does where that strays from the sum; a consonant and
+//       a nukta written apart are the consonant Unicode composes of them
+//       (ka and nukta: U+0958 qa), in width and in conjuncts (clusters.h);
 //     - an emoji sequence is the one glyph the emoji font draws: a
 //       character with the emoji presentation selector (U+FE0F), a keycap
 //       (a digit, # or * with U+20E3), an emoji with a skin tone, a flag

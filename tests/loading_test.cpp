@@ -106,6 +106,13 @@ TEST(HtmlNames, WrittenAsNumbersAndReadAsTheCharactersMeant)
         {"two characters", "a &nGt; b", "a &#8811;&#8402; b", "a \xE2\x89\xAB\xE2\x83\x92 b", ""},
         {"a ligature of two letters", "&fjlig;ord", "&#102;&#106;ord", "fjord", ""},
         {"HTML's capital AMP, not XML's", "R&AMP;D", "R&#38;D", "R&D", ""},
+        // The two ends of HTML's list, sorted: &AElig; (U+00C6, 198) first,
+        // &zwnj; (U+200C, 8204) last.
+        {"the first name of the list", "&AElig;gir", "&#198;gir", "\xC3\x86gir", ""},
+        {"the last name of the list", "a&zwnj;b", "a&#8204;b",
+         "a\xE2\x80\x8C"
+         "b",
+         ""},
         {"XML's five stay", "&lt;&gt;&amp;&quot;&apos;", "&lt;&gt;&amp;&quot;&apos;", "<>&\"'", ""},
         {"numbers stay", "&#160;&#xE9;", "&#160;&#xE9;", "\xC2\xA0\xC3\xA9", ""},
         {"a name without its ; is a bare &", "&nbsp 4", "&amp;nbsp 4", "&nbsp 4", ""},
@@ -221,18 +228,39 @@ TEST(Markup, WillNotLoadExactlyWhenXmllintRejectsTheReceipt)
     if (!have_xmllint())
         GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
     const std::vector<std::string> texts = {
+        // Tags: closed within the column, in order, by an end tag of the
+        // same name (space before its '>' allowed).
         "<b>Total",
         "<b>Sale</b>",
         "</b>",
+        "<b><i>x</b></i>",
+        "<b><i>x</i></b>",
+        "<b>x</B>",
+        "Total <b>",
+        "<br/> and <br />",
+        "<b>x</b >",
+        // Names: a letter, '_', ':' or any character from U+0080 on first;
+        // a prefix the receipt declares (svg, xlink), one colon, a local
+        // name after it.
+        "<tspan font-weight=\"bold\">Total</tspan>",
+        "<svg:tspan>x</svg:tspan>",
+        "<\xC3\xA9>x</\xC3\xA9>",
+        "<svg:/>x",
+        "<svg:a:b/>x",
+        "<a xlink:href=\"#x\"/>x",
+        // Attributes: quoted, after a space, each name once in a tag.
         "<b x>y</b>",
         "<b x=1>y</b>",
         "<b x=\"1\" y='2'>z</b>",
         "<b x=\"1\"y=\"2\">z</b>",
         "<b x=\"a<b\">z</b>",
-        "<br/> and <br />",
-        "<b><i>x</b></i>",
-        "<b><i>x</i></b>",
-        "<tspan font-weight=\"bold\">Total</tspan>",
+        "x<a b=\"1\" b=\"2\"/>y",
+        "x<a b=\"1\" c=\"2\" b=\"3\"/>y",
+        "x<a b=\"1\" svg:b=\"2\"/>y",
+        // Comments, CDATA sections, processing instructions: closed, no
+        // "--" in a comment, an instruction's target a name, and not "xml"
+        // in any letter case (the declaration's, which only the document's
+        // start may hold).
         "x <!-- y -->",
         "x <!-- y",
         "x <!-- y -- z -->",
@@ -240,9 +268,13 @@ TEST(Markup, WillNotLoadExactlyWhenXmllintRejectsTheReceipt)
         "<![CDATA[a",
         "<?pi x?>",
         "<?pi x",
-        "<b>x</B>",
-        "<svg:tspan>x</svg:tspan>",
-        "Total <b>",
+        "<?\?>x",
+        "a<?xml version=\"1.0\"?>b",
+        "<?XML x?>",
+        "<?xMl?>x",
+        "<?xml-stylesheet href=\"a.css\"?>x",
+        // Characters and references XML allows, in text, attributes and
+        // comments.
         "<b>&foo;</b>",
         "<b title=\"&foo;\">x</b>",
         "<b title=\"&#1;\">x</b>",

@@ -409,6 +409,12 @@ TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
     const auto wide = [](const std::string &where, const std::string &what) {
         return "Warn line 1 too wide!\nl.txt:1:" + where + ": " + what + "\n";
     };
+    // A left text that runs off the right edge, and what to take off its end.
+    const auto off_right = [&](const std::string &text, const std::string &units,
+                               const std::string &take) {
+        return wide("1", "\"" + text + "\" runs off the right edge of the paper (" + units +
+                             "): take " + take + " off its end, or split it over two rows");
+    };
     run_cases({
         // 40 * 1933 * 30 - 576 * 2048 = 1139952, over 2048: 556.6; 20 fit
         {"a left text", rep("W", 40) + "\n",
@@ -502,6 +508,24 @@ TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
          wide("1", "\"" + rep("\xE4\xB8\x80", 20) +
                        "\" runs off the right edge of the paper (24 units): take 1 character off "
                        "its end, or split it over two rows")},
+        // A reference is one character, taken off whole or not at all (a
+        // piece of one prints as the text it is). The em space U+2003 is
+        // 2048, & 1366, a 1139. (17 * 1933 + 3 * 1139 + 2048 + 1933) * 30 -
+        // 576 * 2048 = 28122, over 2048: 13.7; the last W off leaves 38326,
+        // which fits (1149780).
+        {"a reference before the last character", rep("W", 17) + "aaa&#8195;W\n",
+         off_right(rep("W", 17) + "aaa&#8195;W", "14 units", "1 character")},
+        // (20 * 1933 + 2048) * 30 - 576 * 2048 = 41592, over 2048: 20.3; the
+        // 20 W's alone fit (1159800).
+        {"a reference last", rep("W", 20) + "&#8195;\n",
+         off_right(rep("W", 20) + "&#8195;", "21 units", "1 character")},
+        {"an HTML name last", rep("W", 20) + "&emsp;\n",
+         off_right(rep("W", 20) + "&emsp;", "21 units", "1 character")},
+        // (20 * 1933 + 569 + 2 * 1366) * 30 - 576 * 2048 = 79182, over 2048:
+        // 38.7; one & off leaves 40595 (1217850, too wide), two leave the
+        // W's (the space at the end is not drawn).
+        {"two references last", rep("W", 20) + " &amp;&amp;\n",
+         off_right(rep("W", 20) + " &amp;&amp;", "39 units", "2 characters")},
         // The quote: 40 characters, then "..." even for one more.
         // 41 * 1933 * 30 - 576 * 2048 = 1197942, over 2048: 584.9; 20 fit
         {"one character past the quote", rep("W", 41) + "\n",
@@ -564,6 +588,24 @@ TEST(Slips, FieldNamesGoneWrong)
         // first in the table of names wins.
         {"a tie", "charge_time_yy\n", near("1", "charge_time_yy", "charge_time_dmyy")},
         {"without a '_', no name is meant", "receiptid\t&amp;\n", ""},
+        // Among other text: a word (letters, digits and '_') with a '_' in it,
+        // within two edits of a name.
+        {"two edits among other text", "Total: chrge_valu\n",
+         slip("8", "Total: chrge_valu",
+              "holds \"chrge_valu\", which looks like the field name \"charge_value\" but "
+              "prints as it stands: put \"charge_value\", spelled exactly so, alone in a column "
+              "of its own")},
+        {"a word without a '_' among other text is no name", "receiptid x_y\n", ""},
+        {"digits are part of the word", "No. receipt_1d\n",
+         slip("5", "No. receipt_1d",
+              "holds \"receipt_1d\", which looks like the field name \"receipt_id\" but prints "
+              "as it stands: put \"receipt_id\", spelled exactly so, alone in a column of its "
+              "own")},
+        {"a digit after a name is part of the word", "x receipt_id2\n",
+         slip("3", "x receipt_id2",
+              "holds \"receipt_id2\", which looks like the field name \"receipt_id\" but prints "
+              "as it stands: put \"receipt_id\", spelled exactly so, alone in a column of its "
+              "own")},
         {"one warning for the row, the first column's", "Receipt_ID\tCharge_Value\n",
          slip("1", "Receipt_ID",
               "is the field name \"receipt_id\" in other letter case, and prints as it stands: "

@@ -50,8 +50,8 @@ def entries(width, joining_rows, clusters, emoji_cps):
     return out
 
 
-def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, clusters, pairs, emoji_cps,
-          emoji_width, zwj_pairs):
+def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, clusters, pairs, nuktas,
+          emoji_cps, emoji_width, zwj_pairs):
     values = entries(width, joining_rows, clusters, emoji_cps)
     page_of = {}
     index, pages = [], []
@@ -123,7 +123,9 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
     w("// first character in pair_firsts, which says where its second")
     w("// characters and the change start in pair_seconds; a last entry ends")
     w("// the list. Code points are kept in 16 bits: the consonant or letter")
-    w("// that the pair follows tells the plane.")
+    w("// that the pair follows tells the plane. nukta_forms are the consonants")
+    w("// Unicode composes of a consonant and a nukta (its canonical")
+    w("// decompositions, UnicodeData.txt).")
     w("//")
     w(f"// emoji_advance is the width of an emoji glyph ({emoji_width / 2048:.3f} em);")
     w("// emoji_zwj_pairs the pairs of emoji that a zero-width joiner between")
@@ -150,6 +152,10 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
     w("    char32_t virama, first, last;   // the consonants: first to last")
     w("    bool joiner;                    // a conjunct needs a zero-width joiner after the virama")
     w("    unsigned short at;              // where first's entry is in cluster_lead")
+    w("};")
+    w("")
+    w("struct nukta_form {")
+    w("    char32_t consonant, nukta, composed;")
     w("};")
     w("")
     w("struct pair_first {")
@@ -234,6 +240,9 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
     w("};")
     w(f"inline constexpr pair_second pair_seconds[{len(keys)}] = {{")
     out.extend(rows_of([(b, d) for _, b, d in keys], 6, lambda p: "{0x%04X, %d}" % p))
+    w("};")
+    w(f"inline constexpr nukta_form nukta_forms[{len(nuktas)}] = {{")
+    out.extend(rows_of(nuktas, 3, lambda n: "{0x%04X, 0x%04X, 0x%04X}" % n))
     w("};")
     zwj = sorted({(a & 0xFFFF, b & 0xFFFF) for a, b in zwj_pairs})
     w(f"inline constexpr emoji_pair emoji_zwj_pairs[{len(zwj)}] = {{")

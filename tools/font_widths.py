@@ -198,7 +198,11 @@ def main():
                        if indic.get(cp) == cat and cp in font.cmap), None)
         if virama is None:
             continue
-        cons = [cp for cp in code_points if indic.get(cp) in CONSONANT and cp in font.cmap
+        # under an invisible stacker (Myanmar's, Khmer's coeng) an
+        # independent vowel stacks as a consonant does
+        bases = CONSONANT | ({"Vowel_Independent"} if indic[virama] == "Invisible_Stacker"
+                             else set())
+        cons = [cp for cp in code_points if indic.get(cp) in bases and cp in font.cmap
                 and drawn_by.get(cp) is font and category[cp] == "Lo"]
         signs = [cp for cp in code_points if cp in font.cmap and cp != virama and
                  category[cp] in ("Mn", "Mc") and indic.get(cp) != "Consonant_Medial"]
@@ -208,6 +212,8 @@ def main():
                                        PAIR_LIMIT)
         clusters += font_measure.split_ranges(found, cons, RANGE_GAP)
     clusters.sort(key=lambda c: c["first"])
+    consonants = {cp for c in clusters for cp in c["lead"]}
+    nuktas = [n for n in ucd.nukta_compositions(indic) if n[0] in consonants]
     pairs.sort()
 
     # ---- emoji
@@ -219,8 +225,8 @@ def main():
     fonts.append((noto, "the characters Liberation Sans lacks"))
     fonts += [(f, s.replace("_", " ")) for s, f in by_script.items()]
     fonts += [(f, "symbols") for f in symbols]
-    write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, clusters, pairs, emoji_cps,
-          emoji_width, sorted(zwj_pairs))
+    write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, clusters, pairs, nuktas,
+          emoji_cps, emoji_width, sorted(zwj_pairs))
 
 
 if __name__ == "__main__":

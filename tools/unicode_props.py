@@ -108,3 +108,18 @@ def emoji_zwj_pairs():
             if codes[k] == 0x200D:
                 pairs.add((codes[k - 1], codes[k + 1]))
     return version, pairs
+
+
+def nukta_compositions(indic):
+    """(consonant, nukta, composed) for every character whose canonical
+    decomposition is a letter and a nukta (UnicodeData.txt)."""
+    found = []
+    with open(os.path.join(UCD, "UnicodeData.txt"), encoding="utf-8") as f:
+        for line in f:
+            fields = line.split(";")
+            parts = fields[5].split()
+            if len(parts) == 2 and not parts[0].startswith("<"):
+                base, mark = int(parts[0], 16), int(parts[1], 16)
+                if indic.get(mark) == "Nukta":
+                    found.append((base, mark, int(fields[0], 16)))
+    return found
