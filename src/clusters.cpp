@@ -16,15 +16,18 @@ static constexpr bool in(char32_t c, char32_t first, char32_t last)
     return c >= first && c <= last;
 }
 
-// The row of cluster_scripts whose consonant c is, or null; c's index in
-// cluster_lead.
-static const cluster_script *consonant_of(char32_t c, int *k)
+// The row of cluster_scripts whose consonant c is (looked for in `near`
+// first), or null; c's index in cluster_lead.
+static const cluster_script *consonant_of(char32_t c, int *k, const cluster_script *near)
 {
-    const auto *row =
-        std::upper_bound(std::begin(cluster_scripts), std::end(cluster_scripts), c,
-                         [](char32_t code, const cluster_script &s) { return code < s.first; });
-    if (row == std::begin(cluster_scripts) || c > (--row)->last)
-        return nullptr;
+    const cluster_script *row = near;
+    if (row == nullptr || c < row->first || c > row->last) {
+        row =
+            std::upper_bound(std::begin(cluster_scripts), std::end(cluster_scripts), c,
+                             [](char32_t code, const cluster_script &s) { return code < s.first; });
+        if (row == std::begin(cluster_scripts) || c > (--row)->last)
+            return nullptr;
+    }
     *k = row->at + static_cast<int>(c - row->first);
     return cluster_lead[*k] == cluster_not_consonant ? nullptr : row;
 }
@@ -34,10 +37,13 @@ static const cluster_script *consonant_of(char32_t c, int *k)
 // composes with it.
 static char32_t with_nukta(char32_t consonant, char32_t c)
 {
-    for (const nukta_form &f : nukta_forms)
-        if (f.consonant == consonant && f.nukta == c)
-            return f.composed;
-    return 0;
+    const auto a = static_cast<char16_t>(consonant), b = static_cast<char16_t>(c);
+    const nukta_form *end = std::end(nukta_forms);
+    const nukta_form *f =
+        std::lower_bound(std::begin(nukta_forms), end, 0, [&](const nukta_form &q, int) {
+            return q.first != a ? q.first < a : q.second < b;
+        });
+    return f != end && f->first == a && f->second == b ? (consonant & ~0xFFFFu) | f->composed : 0;
 }
 
 // How far a shaper draws the pair (first, second) from the sum of its
@@ -73,7 +79,7 @@ int cluster_change(cluster_state *s, char32_t c, unsigned short e, int w)
     }
     int k = 0;
     const cluster_script *script =
-        (e & ~width_bits) == width_consonant ? consonant_of(c, &k) : nullptr;
+        (e & ~width_bits) == width_consonant ? consonant_of(c, &k, s->script) : nullptr;
     if (script != nullptr) {
         // A joiner after the virama asks for the half form where the script
         // needs none for a conjunct, and so for no ligature.
@@ -93,11 +99,12 @@ int cluster_change(cluster_state *s, char32_t c, unsigned short e, int w)
     if (s->sign != 0)
         change += pair_change(s->sign, c);
     if (s->consonant != 0 && s->virama == 0) {
-        if (const char32_t composed = with_nukta(s->consonant, c)) {
+        const char32_t composed = c == s->script->nukta ? with_nukta(s->consonant, c) : 0;
+        if (composed != 0) {
             // a nukta: the consonant with it is as wide as the composed one
             // (Gurmukhi's can be wider) and makes the conjuncts
             change += char_width(composed) - char_width(s->consonant);
-            if (consonant_of(composed, &k) != nullptr) {
+            if (consonant_of(composed, &k, s->script) != nullptr) {
                 s->consonant = composed;
                 s->consonant_k = k;
             }

@@ -148,10 +148,15 @@ static const Pair *pair_in(const Pair (&table)[n], char32_t first, char32_t seco
 // How far a shaper draws letter second, joined to first, from their
 // forms' sum, by whether first is medial (else initial) and second medial
 // (else final).
-static int joined_change(char32_t first, char32_t second, bool first_medial, bool second_medial)
+static int joined_change(const joining_letter &first, char32_t second, bool first_medial,
+                         bool second_medial)
 {
-    const joined_pair *p = pair_in(joined_pairs, first, second);
-    return p != nullptr ? p->change[(first_medial ? 2 : 0) + (second_medial ? 1 : 0)] : 0;
+    const auto b = static_cast<char16_t>(second);
+    for (const joined_pair *p = joined_pairs + first.pairs_at;
+         p < joined_pairs + first.pairs_at + first.pairs; ++p)
+        if (p->second == b)
+            return p->change[(first_medial ? 2 : 0) + (second_medial ? 1 : 0)];
+    return 0;
 }
 
 /* ----------------------------------------------------------------- emoji */
@@ -185,16 +190,14 @@ struct shaping {
     const joining_letter *held;   // a joining letter whose form waits, or null
     char32_t held_code;           // its code point
     bool held_after;              // it joins the character before it
-    char32_t joined;              // the letter it joins, where a pair starts with it, or 0
-    bool joined_medial;           // that letter is medial
-    char last_type;               // the joining type of the last character not transparent
-    cluster_state cluster;        // the conjunct or vowel signs it is in
-    char32_t last;                // the last character that takes room
-    int last_width;               // what it was counted
-    bool last_emoji;              // it has Unicode's Emoji property
-    bool emoji;                   // it is drawn as an emoji
-    bool emoji_joiner;            // a zero-width joiner followed that emoji
-    bool flag_open;               // a flag's first letter waits for its second
+    const joining_letter *joined;   // the letter it joins, where a pair starts with it, or null
+    bool joined_medial;             // that letter is medial
+    char last_type;                 // the joining type of the last character not transparent
+    cluster_state cluster;          // the conjunct or vowel signs it is in
+    char32_t last;                  // the last emoji, for a joiner to join to
+    bool emoji;                     // it is drawn as an emoji
+    bool emoji_joiner;              // a zero-width joiner followed that emoji
+    bool flag_open;                 // a flag's first letter waits for its second
 };
 
 // The held letter takes its form now that the character after it says
@@ -203,9 +206,9 @@ struct shaping {
 static void release_held(shaping *s, bool before)
 {
     s->width += form_width(*s->held, s->held_after, before);
-    if (s->held_after && s->joined != 0)
-        s->width += joined_change(s->joined, s->held_code, s->joined_medial, before);
-    s->joined = before && s->held->leads ? s->held_code : 0;
+    if (s->held_after && s->joined != nullptr)
+        s->width += joined_change(*s->joined, s->held_code, s->joined_medial, before);
+    s->joined = before && s->held->pairs != 0 ? s->held : nullptr;
     s->joined_medial = s->held_after && before;
     s->held = nullptr;
 }
@@ -224,16 +227,19 @@ static void release(shaping *s, bool before)
 static int emoji_width(shaping *s, char32_t c, unsigned short e, int w)
 {
     const bool emoji = kind_of(e) == width_emoji;
-    if (!emoji && !s->last_emoji)
-        return w;   // no emoji here nor before (whatever joins one follows one)
+    if (!emoji && !s->emoji)
+        return w;   // no emoji here nor drawn before (whatever joins one follows one)
     const bool joined = s->emoji_joiner;
     s->emoji_joiner = false;
     if (w == 0) {
-        if ((c == emoji_selector || (c == keycap && is_keycap_base(s->last))) && s->last_emoji &&
-            !s->emoji) {
-            s->width += emoji_advance - s->last_width;
-            s->last_width = emoji_advance;
+        // the selector and the keycap mark (of the table's emoji too) make an
+        // emoji of the character before, an emoji or a keycap's digit
+        const unsigned short b = entry_of(s->base);
+        if ((c == emoji_selector || c == keycap) && !s->emoji && s->base != 0 &&
+            (kind_of(b) == width_emoji || is_keycap_base(s->base))) {
+            s->width += emoji_advance - width_of(s->base, b);
             s->emoji = true;
+            s->last = s->base;
         }
         s->emoji_joiner = c == zero_width_joiner && s->emoji;
         return 0;
@@ -248,8 +254,6 @@ static int emoji_width(shaping *s, char32_t c, unsigned short e, int w)
     if (s->emoji && (in(c, skin_tone_first, skin_tone_last) || second_letter))
         return 0;
     s->last = c;
-    s->last_width = w;
-    s->last_emoji = emoji;
     s->emoji = emoji && w == emoji_advance;
     return w;
 }
@@ -270,7 +274,7 @@ static void add(shaping *s, char32_t c)
             s->cluster.consonant = 0;
             return;
         }
-        s->joined = 0;
+        s->joined = nullptr;
     }
     const int w = emoji_width(s, c, e, alone);
     s->width += w;
@@ -283,7 +287,9 @@ static void add(shaping *s, char32_t c)
     } else if (w != 0) {
         s->base = c;
     }
-    s->width += cluster_change(&s->cluster, c, e, w);
+    // a cluster goes on, or a consonant begins one
+    if (s->cluster.consonant != 0 || s->cluster.sign != 0 || kind_of(e) == width_consonant)
+        s->width += cluster_change(&s->cluster, c, e, w);
 }
 
 // Characters a renderer draws as one space in a run of them.

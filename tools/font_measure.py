@@ -174,7 +174,7 @@ def composed_pairs(lib, width):
     return pairs
 
 
-def conjuncts(script, font, virama, cons, signs, medials, width, pairs, limit):
+def conjuncts(script, font, virama, nukta, cons, signs, medials, width, pairs, limit):
     """A script with a virama: what each consonant's width changes by
     before a virama and a consonant (lead) and after them (trail), split by
     median polish from what each pair takes beyond its letters, so that the
@@ -219,7 +219,7 @@ def conjuncts(script, font, virama, cons, signs, medials, width, pairs, limit):
         d = w - alone[m] - width[s]
         if abs(d) > limit:
             pairs.append((m, s, d))
-    return {"script": script, "virama": virama, "first": min(cons), "last": max(cons),
+    return {"script": script, "virama": virama, "nukta": nukta, "first": min(cons), "last": max(cons),
             "joiner": joiner, "lead": lead, "trail": trail}
 
 

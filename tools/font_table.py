@@ -99,13 +99,14 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
     w("// bits say what else there is: width_joins (the low bits are then the")
     w("// character's place in joining_letters, which holds its widths),")
     w("// width_consonant (a consonant of a script in cluster_scripts),")
-    w("// width_emoji (a character with Unicode's Emoji property). Marks drawn")
+    w("// width_emoji (a character with Unicode's Emoji property but ASCII, the")
+    w("// presentation selector, the keycap mark). Marks drawn")
     w("// on their base (Mn, Me), format characters (Cf) and the variation")
     w("// selectors are 0; a spacing mark is what it adds after a letter.")
     w("//")
     w("// joining_letters holds each joining letter's joining type (R, D, L,")
-    w("// C), whether a pair of joined_pairs starts with it, and its isolated,")
-    w("// final, initial and medial widths;")
+    w("// C), how many pairs of joined_pairs start with it and where, and its")
+    w("// isolated, final, initial and medial widths;")
     w("// joined_pairs the pairs of a dual-joining letter and a letter joined")
     w("// to it that a shaper draws other than their forms' sum (lam and alef as")
     w("// one glyph, a Mongolian vowel after a word's first letter), with the")
@@ -113,7 +114,7 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
     w("// medial (else final): initial-final, initial-medial, medial-final,")
     w("// medial-medial; in 16 bits, as the pairs below.")
     w("//")
-    w("// cluster_scripts names each script's virama (or coeng) and the range")
+    w("// cluster_scripts names each script's virama (or coeng), nukta and the range")
     w("// of its consonants; cluster_lead and cluster_trail hold, per consonant,")
     w("// what its width changes by before a virama and a consonant and after")
     w("// them (cluster_not_consonant for a code point there that is none);")
@@ -125,7 +126,7 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
     w("// the list. Code points are kept in 16 bits: the consonant or letter")
     w("// that the pair follows tells the plane. nukta_forms are the consonants")
     w("// Unicode composes of a consonant and a nukta (its canonical")
-    w("// decompositions, UnicodeData.txt).")
+    w("// decompositions, UnicodeData.txt), by consonant, in 16 bits too.")
     w("//")
     w(f"// emoji_advance is the width of an emoji glyph ({emoji_width / 2048:.3f} em);")
     w("// emoji_zwj_pairs the pairs of emoji that a zero-width joiner between")
@@ -139,7 +140,8 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
     w("#define GEN_XML_FONT_WIDTH_TYPES")
     w("struct joining_letter {")
     w("    char type;")
-    w("    bool leads;   // it is the first of a pair in joined_pairs")
+    w("    unsigned char pairs;       // how many pairs of joined_pairs start with it")
+    w("    unsigned short pairs_at;   // where they are")
     w("    unsigned short isolated, final_form, initial_form, medial_form;")
     w("};")
     w("")
@@ -149,13 +151,15 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
     w("};")
     w("")
     w("struct cluster_script {")
-    w("    char32_t virama, first, last;   // the consonants: first to last")
-    w("    bool joiner;                    // a conjunct needs a zero-width joiner after the virama")
-    w("    unsigned short at;              // where first's entry is in cluster_lead")
+    w("    char32_t virama, nukta;   // the nukta, or 0")
+    w("    char32_t first, last;     // the consonants: first to last")
+    w("    bool joiner;              // a conjunct needs a zero-width joiner after the virama")
+    w("    unsigned short at;        // where first's entry is in cluster_lead")
     w("};")
     w("")
     w("struct nukta_form {")
-    w("    char32_t consonant, nukta, composed;")
+    w("    char16_t first, second;   // the consonant and the nukta")
+    w("    char16_t composed;")
     w("};")
     w("")
     w("struct pair_first {")
@@ -201,13 +205,18 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
         out.extend(rows_of(list(page), 16, str))
     w("};")
     w("")
-    leads = {a for a, _, _ in joined_pairs}
-    letters = [(joining_rows[cp][0], str(cp in leads).lower()) + joining_rows[cp][1:]
+    keys = sorted((a & 0xFFFF, b & 0xFFFF, d) for a, b, d in joined_pairs)
+    starts = {}
+    for k, (a, _, _) in enumerate(keys):
+        starts.setdefault(a, [k, 0])[1] += 1
+    if max((n for _, n in starts.values()), default=0) > 255:
+        sys.exit("a joining letter starts more than 255 pairs")
+    letters = [(joining_rows[cp][0], starts.get(cp & 0xFFFF, [0, 0])[1],
+                starts.get(cp & 0xFFFF, [0, 0])[0]) + joining_rows[cp][1:]
                for cp in sorted(joining_rows)]
     w(f"inline constexpr joining_letter joining_letters[{len(letters)}] = {{")
-    out.extend(rows_of(letters, 4, lambda r: "{'%s', %s, %d, %d, %d, %d}" % r))
+    out.extend(rows_of(letters, 3, lambda r: "{'%s', %d, %d, %d, %d, %d, %d}" % r))
     w("};")
-    keys = sorted((a & 0xFFFF, b & 0xFFFF, d) for a, b, d in joined_pairs)
     w(f"inline constexpr joined_pair joined_pairs[{len(keys)}] = {{")
     out.extend(rows_of(keys, 3, lambda t: "{0x%04X, 0x%04X, {%d, %d, %d, %d}}" % (t[0], t[1], *t[2])))
     w("};")
@@ -215,7 +224,7 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
     w(f"inline constexpr cluster_script cluster_scripts[{len(clusters)}] = {{")
     lead, trail = [], []
     for c in clusters:
-        w(f"    {{0x{c['virama']:04X}, 0x{c['first']:04X}, 0x{c['last']:04X}, "
+        w(f"    {{0x{c['virama']:04X}, 0x{c['nukta']:04X}, 0x{c['first']:04X}, 0x{c['last']:04X}, "
           f"{str(c['joiner']).lower()}, {len(lead)}}},   // {c['script'].replace('_', ' ')}")
         for cp in range(c["first"], c["last"] + 1):
             lead.append(c["lead"].get(cp, NOT_CONSONANT))
@@ -241,6 +250,7 @@ def write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, cl
     w(f"inline constexpr pair_second pair_seconds[{len(keys)}] = {{")
     out.extend(rows_of([(b, d) for _, b, d in keys], 6, lambda p: "{0x%04X, %d}" % p))
     w("};")
+    nuktas = sorted((a & 0xFFFF, b & 0xFFFF, c & 0xFFFF) for a, b, c in nuktas)
     w(f"inline constexpr nukta_form nukta_forms[{len(nuktas)}] = {{")
     out.extend(rows_of(nuktas, 3, lambda n: "{0x%04X, 0x%04X, 0x%04X}" % n))
     w("};")

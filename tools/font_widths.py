@@ -208,8 +208,9 @@ def main():
                  category[cp] in ("Mn", "Mc") and indic.get(cp) != "Consonant_Medial"]
         medials = [cp for cp in code_points if indic.get(cp) == "Consonant_Medial"
                    and cp in font.cmap]
-        found = font_measure.conjuncts(script, font, virama, cons, signs, medials, width, pairs,
-                                       PAIR_LIMIT)
+        nukta = next((cp for cp in code_points if indic.get(cp) == "Nukta"), 0)
+        found = font_measure.conjuncts(script, font, virama, nukta, cons, signs, medials, width,
+                                       pairs, PAIR_LIMIT)
         clusters += font_measure.split_ranges(found, cons, RANGE_GAP)
     clusters.sort(key=lambda c: c["first"])
     consonants = {cp for c in clusters for cp in c["lead"]}
@@ -218,7 +219,11 @@ def main():
 
     # ---- emoji
     emoji_width = emoji.advance(0x1F600)
-    emoji_cps = {cp for cp in emoji_props["Emoji"] if cp in width}
+    # the characters with Unicode's Emoji property (ASCII's digits, # and *
+    # are known by rule), and the presentation selector and keycap mark,
+    # which make an emoji of the character before
+    emoji_cps = {cp for cp in emoji_props["Emoji"] if cp in width and cp >= 0x80}
+    emoji_cps |= {0xFE0F, 0x20E3}
 
     fonts = [(lib, "every character it has")]
     fonts.append((emoji, "emoji"))
