@@ -11,11 +11,6 @@
 
 constexpr char32_t zero_width_joiner = 0x200D;
 
-static constexpr bool in(char32_t c, char32_t first, char32_t last)
-{
-    return c >= first && c <= last;
-}
-
 // The row of cluster_scripts whose consonant c is (looked for in `near`
 // first), or null; c's index in cluster_lead.
 static const cluster_script *consonant_of(char32_t c, int *k, const cluster_script *near)
