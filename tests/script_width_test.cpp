@@ -145,7 +145,7 @@ TEST(ScriptWidth, RealPhrasesAsTheyAreShaped)
             if (!file_exists(liberation) || !file_exists(noto_dir + font))
                 GTEST_SKIP() << "a font is missing (Debian packages fonts-liberation2, "
                                 "fonts-noto-core, fonts-noto-color-emoji)";
-    std::printf("%-15s %8s %8s   (tool / shaped - 1, per cent)\n", "script", "median", "worst");
+    std::printf("%-22s %8s %8s   (tool / shaped - 1, per cent)\n", "script", "median", "worst");
     for (const script_phrases &s : phrases) {
         const std::vector<double> expected = browser_widths(s);
         std::vector<double> off;
@@ -164,7 +164,7 @@ TEST(ScriptWidth, RealPhrasesAsTheyAreShaped)
         const double median = off.size() % 2 == 1
                                   ? off[off.size() / 2]
                                   : (off[off.size() / 2 - 1] + off[off.size() / 2]) / 2;
-        std::printf("%-15s %+7.1f%% %+7.1f%%\n", s.script, median, by_size.back());
+        std::printf("%-22s %+7.1f%% %+7.1f%%\n", s.script, median, by_size.back());
     }
 }
 
