@@ -45,8 +45,9 @@
 //     - an emoji sequence is the one glyph the emoji font draws: a
 //       character with the emoji presentation selector (U+FE0F), a keycap
 //       (a digit, # or * with U+20E3), an emoji with a skin tone, a flag
-//       (two regional indicators), emoji joined by zero-width joiners, an
-//       emoji with tags.
+//       (two regional indicators), emoji joined by zero-width joiners
+//       where one of Unicode's recommended sequences joins them, an emoji
+//       with tags.
 //   Text in the other direction is measured the same way: its width does
 //   not depend on the direction. Meant for text that is XML text; a
 //   character with a fault counts as the byte it is.
