@@ -2,7 +2,7 @@
 // and the frame in parallel, then the first run.
 
 function buildExampleTable() {
-    for (const [name, value] of Object.entries(EXAMPLE_VALUES)) {
+    for (const [name, value] of Object.entries(exampleDefaults(navigator.language))) {
         const tr = document.createElement('tr');
         const th = document.createElement('th');
         const label = document.createElement('label');
@@ -13,7 +13,7 @@ function buildExampleTable() {
         const input = document.createElement('input');
         input.type = 'text';
         input.id = 'example-' + name;
-        input.value = value;
+        input.value = input.defaultValue = value;
         input.dataset.field = name;
         input.addEventListener('input', scheduleRedraw);
         td.appendChild(input);
@@ -24,6 +24,8 @@ function buildExampleTable() {
 
 function wireControls() {
     wireEditor();
+    wireFollow();
+    wireKeys();
     ui.openLayoutButton.addEventListener('click', () => ui.openLayout.click());
     ui.logoButton.addEventListener('click', () => ui.logo.click());
     ui.openLayout.addEventListener('change', () => {
@@ -162,6 +164,7 @@ window.designer = {
                    pending: state.pending || state.running || !!state.again, broken: state.broken,
                    scale: state.scale, printed: state.printed || 0}),
     logo: () => (state.logoBytes ? toBase64(state.logoBytes) : null),
+    exampleDefaults: (language) => exampleDefaults(language),
     redraw: () => redraw(),
 };
 

@@ -70,6 +70,7 @@ async function startEngine() {
             logoShift: engine._geometry_logo_shift(),
             pitch: engine._geometry_row_pitch(),
             fontSize: engine._geometry_font_size(),
+            readMax: engine._geometry_read_max(),
             logoBox: {x: engine._geometry_logo_x(), y: engine._geometry_logo_y(),
                       width: engine._geometry_logo_width(), height: engine._geometry_logo_height()},
         };
