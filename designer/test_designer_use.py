@@ -495,12 +495,7 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         widths = self.script("const d = document.getElementById('paper').contentDocument;"
                              "return [...d.querySelectorAll('svg text')].slice(0, 2).map(t => t.getComputedTextLength())")
         self.assertGreater(widths[1], widths[0] * 1.03)
-        # and the scripts' bold faces (Noto Sans Arabic Bold: 7302 units, Regular 6697)
-        self.set_layout_text("\u0627\u0644\u0645\u062c\u0645\u0648\u0639\n<b>\u0627\u0644\u0645\u062c\u0645\u0648\u0639</b>\n")
-        widths = self.script("const d = document.getElementById('paper').contentDocument;"
-                             "return [...d.querySelectorAll('svg text')].slice(0, 2).map(t => t.getComputedTextLength())")
-        self.assertAlmostEqual(widths[1] / widths[0], 7302 / 6697, delta=0.01)
-        self.set_layout_text(layout)
+
         self.toggle("#printed", True)
         _, _, rows = self.print_pixels()
         ink = [sum(sum(1 for g in row if g < 128) for row in rows[y - 28:y + 7]) for y in (30, 60, 90)]

@@ -107,8 +107,8 @@ function setControls(enabled) {
         el.disabled = !enabled;
 }
 
-// Which font the drawing is in, and, for a script of the layout whose Noto
-// Sans this computer lacks, that it falls back to another.
+// Which font the drawing is in, and, for the text of the layout whose Noto
+// face this computer lacks, that it falls back to another.
 function showFont() {
     const found = state.fontFound;
     let text, error = !found;
@@ -121,11 +121,11 @@ function showFont() {
     }
     const lacking = state.notoMissing.filter(([, chars]) => chars.test(ui.layout.value)).map(([s]) => s);
     if (lacking.length) {
-        const names = lacking.map((s) => 'Noto Sans ' + s).join(', ');
+        const names = lacking.join(', ');
         error = true;
         text += ' This computer lacks ' + names + ': that text is drawn in another ' +
             'font, so its widths are NOT the measured ones. The warnings are still right. ' +
-            'Install ' + names + ' (Debian: fonts-noto-core) for a true preview.';
+            'Install ' + names + ' (Debian: fonts-noto-core, fonts-noto-color-emoji) for a true preview.';
     }
     if (ui.fontNote.textContent !== text) {
         ui.fontNote.className = error ? 'error' : 'ok';

@@ -1,30 +1,21 @@
-// Emphasis: Ctrl+B, Ctrl+I and Ctrl+U wrap the selection in <b>, <i> or
-// <u>, or take those tags away where they stand right around it; buttons
-// beside the field names do the same for the mouse. gen_xml writes the tags
-// as the SVG that draws them, so the preview shows them as they are; the
-// print view draws a text element as its runs, each in its weight and
-// style, underlined or struck through.
+// Emphasis: Ctrl+B, Ctrl+I, Ctrl+U (or the buttons beside the field names,
+// for the mouse) wrap the selection in <b>, <i>, <u>, or take those tags
+// away where they stand around it. The tool writes them as SVG's tspans,
+// which the preview draws; the print view draws each run in its face.
 
-const EMPHASIS = [
-    {tag: 'b', key: 'b', label: 'Bold', title: 'Bold: wrap the selection in <b>\u2026</b> (Ctrl+B)'},
-    {tag: 'i', key: 'i', label: 'Italic', title: 'Italic: wrap the selection in <i>\u2026</i> (Ctrl+I)'},
-    {tag: 'u', key: 'u', label: 'Underline', title: 'Underline: wrap the selection in <u>\u2026</u> (Ctrl+U)'},
-];
+const EMPHASIS = [['b', 'Bold'], ['i', 'Italic'], ['u', 'Underline']];
 
-// The selection with the tags around it, or without them where they stand
-// right around it or at its ends. A selection over several columns has each
-// column's text wrapped on its own, since tags close within their column;
-// a field name stays as it is (a column that is one is exactly the name).
+// Each column's text in the selection is wrapped on its own (tags close
+// within their column); a field name stays as it is.
 function toggleEmphasis(tag) {
-    const area = ui.layout;
-    const v = area.value;
+    const area = ui.layout, v = area.value;
     const open = '<' + tag + '>', close = '</' + tag + '>';
     let s = area.selectionStart, e = area.selectionEnd;
-    const around = v.slice(s - open.length, s).toLowerCase() === open &&
-        v.slice(e, e + close.length).toLowerCase() === close;
+    const is = (a, b, t) => v.slice(a, b).toLowerCase() === t;
     const within = v.slice(s + open.length, e - close.length).toLowerCase();
-    const inside = e - s >= open.length + close.length && v.slice(s, s + open.length).toLowerCase() === open &&
-        v.slice(e - close.length, e).toLowerCase() === close && !within.includes(open) && !within.includes(close);
+    const around = is(s - open.length, s, open) && is(e, e + close.length, close);
+    const inside = e - s >= open.length + close.length && is(s, s + open.length, open) &&
+        is(e - close.length, e, close) && !within.includes(open) && !within.includes(close);
     if (around || inside) {
         if (around) {
             s -= open.length;
@@ -48,32 +39,31 @@ function toggleEmphasis(tag) {
 
 function wireEmphasis() {
     ui.layout.addEventListener('keydown', (e) => {
-        const kind = EMPHASIS.find((k) => k.key === e.key.toLowerCase());
+        const kind = EMPHASIS.find((k) => k[0] === e.key.toLowerCase());
         if (kind && (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey) {
             e.preventDefault();
-            toggleEmphasis(kind.tag);
+            toggleEmphasis(kind[0]);
         }
     });
     const bar = document.createElement('p');
     bar.className = 'emphasis';
-    for (const kind of EMPHASIS) {
+    for (const [tag, label] of EMPHASIS) {
         const button = document.createElement('button');
         button.type = 'button';
-        button.className = 'emphasis-' + kind.tag;
-        button.textContent = kind.label;
-        button.title = kind.title;
-        button.tabIndex = -1;   // for the mouse: the keyboard has the keys, and TAB the field names
-        // the selection stays in the editor: a press does not take the focus
-        button.addEventListener('mousedown', (e) => e.preventDefault());
-        onActivate(button, () => toggleEmphasis(kind.tag));
+        button.className = 'emphasis-' + tag;
+        button.textContent = label;
+        button.title = label + ': <' + tag + '>\u2026</' + tag + '> around the selection (Ctrl+' +
+            tag.toUpperCase() + ')';
+        button.tabIndex = -1;   // for the mouse: the keys are the keyboard's way
+        button.addEventListener('mousedown', (e) => e.preventDefault());   // the selection stays
+        onActivate(button, () => toggleEmphasis(tag));
         bar.appendChild(button);
     }
     ui.fields.before(bar);
 }
 
-// The runs a viewer draws of a text element, as {text, bold, italic, under,
-// through}: its text nodes and its children's, but not those in elements
-// that are never drawn or are hidden; blanks in a row drawn as one space,
+// The runs a viewer draws of a text element, {text, bold, italic, under,
+// through}: the text nodes of what is drawn, blanks in a row as one space,
 // none at the ends.
 function shownRuns(text) {
     const view = text.ownerDocument.defaultView;
@@ -97,7 +87,7 @@ function shownRuns(text) {
         runs.push({text: text.textContent});
     else
         walk(text, '');
-    let blank = true;   // the text so far ends with a space (or is none)
+    let blank = true;   // the text so far ends with a space, or is none
     for (const run of runs) {
         run.text = run.text.replace(/\s+/g, ' ');
         if (blank)
@@ -112,14 +102,19 @@ function shownRuns(text) {
     return runs.filter((run) => run.text);
 }
 
-// Draw the runs of a text element at (x, y), anchored as it says. One plain
-// run is drawn whole, so that the browser orders text of either direction.
+// The first letter is Hebrew or Arabic: the line reads right to left.
+const RTL_FIRST = /^[^A-Za-z\u00C0-\u024F\u0370-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFC]*[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFC]/;
+
+// Draw the runs at (x, y) as anchored; one plain run whole, so that the
+// browser orders text of either direction; a right-to-left line's first
+// run at the right.
 function drawRuns(ctx, runs, x, y, size, anchor) {
     const font = (r) => (r.italic ? 'italic ' : '') + (r.bold ? 'bold ' : '') + size + 'px "' + FONT + '", sans-serif';
-    if (runs.length === 1 && !runs[0].bold && !runs[0].italic && !runs[0].under && !runs[0].through) {
-        ctx.font = font(runs[0]);
+    const r0 = runs[0];
+    if (runs.length === 1 && !r0.bold && !r0.italic && !r0.under && !r0.through) {
+        ctx.font = font(r0);
         ctx.textAlign = anchor === 'middle' ? 'center' : anchor === 'end' ? 'right' : 'left';
-        ctx.fillText(runs[0].text, x, y);
+        ctx.fillText(r0.text, x, y);
         return;
     }
     const widths = runs.map((r) => {
@@ -128,25 +123,18 @@ function drawRuns(ctx, runs, x, y, size, anchor) {
     });
     const total = widths.reduce((a, b) => a + b, 0);
     let left = anchor === 'middle' ? x - total / 2 : anchor === 'end' ? x - total : x;
-    // a line that reads right to left (its first letter Hebrew or Arabic, as
-    // the tool embeds it) has its first run at the right
     const rtl = RTL_FIRST.test(runs.map((r) => r.text).join(''));
     ctx.textAlign = 'left';
     ctx.direction = rtl ? 'rtl' : 'ltr';
-    const line = Math.max(1, Math.round(size * 0.073));   // Arial's underline, 150 units of 2048
-    const order = rtl ? runs.map((r, k) => k).reverse() : runs.map((r, k) => k);
-    for (const k of order) {
-        const r = runs[k];
-        ctx.font = font(r);
-        ctx.fillText(r.text, left, y);
-        if (r.under)
+    const line = Math.max(1, Math.round(size * 0.073));   // Arial's underline: 150 of 2048
+    for (const k of runs.map((r, k) => k)[rtl ? 'reverse' : 'slice']()) {
+        ctx.font = font(runs[k]);
+        ctx.fillText(runs[k].text, left, y);
+        if (runs[k].under)
             ctx.fillRect(left, y + Math.round(size * 0.106), widths[k], line);
-        if (r.through)
+        if (runs[k].through)
             ctx.fillRect(left, y - Math.round(size * 0.259), widths[k], line);
         left += widths[k];
     }
     ctx.direction = 'ltr';
 }
-
-// The first letter of a text, past what has no direction, is Hebrew or Arabic.
-const RTL_FIRST = /^[^A-Za-z\u00C0-\u024F\u0370-\u058F\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFC]*[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFC]/;

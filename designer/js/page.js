@@ -25,7 +25,7 @@ const state = {
     receipt: null,         // Uint8Array of the last run's receipt, or null
     broken: false,         // the receipt is not well-formed XML
     status: null, fontFound: null,
-    notoMissing: [],       // [script, RegExp of its characters] without its Noto Sans here
+    notoMissing: [],       // [face, RegExp of its characters]: the Noto faces not here
     dirty: false,          // changed since the layout or the receipt was saved
     pending: false, running: false, lastDraw: 0, draws: 0,
 };
