@@ -32,16 +32,12 @@ the regular table has them. Inputs: fonts-liberation2, fonts-noto-core,
 unicode-data (Blocks.txt), libharfbuzz-bin (hb-shape), python3-fonttools.
 """
 
-import json
 import os
-import subprocess
 import sys
-import tempfile
 import unicodedata
 
-from fontTools.ttLib import TTFont
+from font_measure import Font
 
-EM = 2048
 LIBERATION = "/usr/share/fonts/truetype/liberation2/LiberationSans-{}.ttf"
 NOTO_DIR = "/usr/share/fonts/truetype/noto"
 BLOCKS = "/usr/share/unicode/Blocks.txt"
@@ -55,35 +51,6 @@ ZWJ = "\u200d"
 # regular widths.
 RECEIPT_BLOCKS = [(0x0000, 0x024F), (0x0370, 0x052F), (0x0590, 0x05FF), (0x1E00, 0x1EFF),
                   (0x2000, 0x206F), (0x20A0, 0x214F), (0x2190, 0x22FF)]
-
-
-class Font:
-    def __init__(self, path):
-        self.path = path
-        self.tt = TTFont(path, lazy=True)
-        name = self.tt["name"]
-        self.full = name.getDebugName(4)
-        self.version = name.getDebugName(5).split(";")[0]
-        self.upem = self.tt["head"].unitsPerEm
-        self.cmap = self.tt.getBestCmap()
-        self.hmtx = self.tt["hmtx"]
-
-    def advance(self, cp):
-        return round(self.hmtx[self.cmap[cp]][0] * EM / self.upem)
-
-    def shaped(self, texts):
-        """The texts' widths all together, shaped by hb-shape as a browser
-        shapes them (joined, kerned), in 2048ths of an em."""
-        with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".txt", delete=False) as f:
-            f.write("\n".join(texts) + "\n")
-            name = f.name
-        try:
-            out = subprocess.run(["hb-shape", "--output-format=json", "--no-glyph-names",
-                                  "--text-file=" + name, self.path],
-                                 check=True, capture_output=True, text=True).stdout
-        finally:
-            os.unlink(name)
-        return sum(g["ax"] for line in out.splitlines() for g in json.loads(line)) * EM / self.upem
 
 
 def takes_room(cp):
@@ -159,7 +126,8 @@ def scales(lib):
         sample = drawn[::max(1, len(drawn) // 48)]
         texts = [z + chr(cp) + y for cp in drawn for z in ("", ZWJ) for y in ("", ZWJ)]
         texts += [chr(a) + chr(b) for a in sample for b in sample[:8]]
-        scale = round(1024 * best[1].shaped(texts) / best[0].shaped(texts))
+        scale = round(1024 * sum(best[1].widths(texts, kern=True)) /
+                      sum(best[0].widths(texts, kern=True)))
         if scale != 1024:
             rows.append((first, last, scale))
     return rows
@@ -179,7 +147,7 @@ def main():
            "// How bold and italic text prints otherwise than regular text, in font",
            "// units (2048 per em), from these fonts against their regular faces:"]
     for f in (bold, italic):
-        out.append(f"//   {f.full}, {f.version}")
+        out.append(f"//   {f.tt['name'].getDebugName(4)}, {f.version}")
     out += ["//   the Bold of each Noto Sans face, against its Regular",
             "// bold_widths: the characters of Liberation Sans whose Bold advance differs;",
             "// bold_scales: the blocks it lacks, each drawn wider by its Noto Sans Bold,",
