@@ -81,7 +81,16 @@ def run_tool(workdir, layout, logo=None):
     return data, err, proc.returncode
 
 
+BROWSER = os.environ.get("BROWSER", "chromium")
+FIREFOX = BROWSER == "firefox"
+
+
 def start_browser(download_dir):
+    """Headless Chromium (Selenium and chromedriver) or, with BROWSER=firefox,
+    headless Firefox (over Marionette): the same WebDriver either way."""
+    if FIREFOX:
+        from marionette import Firefox
+        return Firefox(download_dir)
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -94,6 +103,25 @@ def start_browser(download_dir):
                               options=options)
     driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": download_dir})
     return driver
+
+
+def network_requests(driver):
+    """The requests to anywhere but this disk and the page's own data since
+    the last call: from Chromium's own log, or those Firefox saw its pages
+    make."""
+    if FIREFOX:
+        return [url for url in driver.requests_made() if url.startswith(("http:", "https:", "ws:", "wss:"))]
+    asked, blocked = {}, set()
+    for entry in driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        params = message.get("params", {})
+        if message["method"] == "Network.requestWillBeSent":
+            url = params["request"]["url"]
+            if url.startswith(("http:", "https:", "ws:", "wss:", "ftp:")):
+                asked[params["requestId"]] = url
+        elif message["method"] == "Network.loadingFailed" and params.get("blockedReason"):
+            blocked.add(params["requestId"])
+    return [url for rid, url in asked.items() if rid not in blocked]
 
 
 class CountingServer:
@@ -251,7 +279,8 @@ class DesignerPage:
         deadline = time.time() + 10
         while time.time() < deadline:
             names = [n for n in os.listdir(self.downloads) if not n.startswith(".")]
-            if len(names) == 1 and not names[0].endswith(".crdownload"):
+            # (a download under way: Chromium's name.crdownload, Firefox's name.part)
+            if len(names) == 1 and not names[0].endswith((".crdownload", ".part")):
                 if name is not None:
                     self.assertEqual(names[0], name)
                 return read_bytes(os.path.join(self.downloads, names[0]))

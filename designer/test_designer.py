@@ -284,24 +284,12 @@ class Designer(DesignerPage, unittest.TestCase):
             server.close()
 
     def network_requests(self):
-        """Requests to anywhere but this disk and the page's own data, from
-        Chromium's own log."""
-        asked, blocked = {}, set()
-        for entry in self.driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            params = message.get("params", {})
-            if message["method"] == "Network.requestWillBeSent":
-                url = params["request"]["url"]
-                if url.startswith(("http:", "https:", "ws:", "wss:", "ftp:")):
-                    asked[params["requestId"]] = url
-            elif message["method"] == "Network.loadingFailed" and params.get("blockedReason"):
-                blocked.add(params["requestId"])
-        return [url for rid, url in asked.items() if rid not in blocked]
+        return network_requests(self.driver)
 
     def test_page_makes_no_network_request(self):
         """A fresh load and the whole round of use: nothing but the file
         itself, data: and blob: URLs."""
-        self.driver.get_log("performance")   # reading a log empties it
+        self.network_requests()   # reading the log empties it
         self.driver.get_log("browser")
         self.load_page()
         self.set_logo(LOGO_BMP)
@@ -411,4 +399,5 @@ if __name__ == "__main__":
     # and the tests of the page in use, in the same run
     from test_designer_use import *  # noqa: E402,F401,F403
     from test_designer_convert import *  # noqa: E402,F401,F403
+    from test_designer_editor import *  # noqa: E402,F401,F403
     unittest.main(verbosity=2)

@@ -180,6 +180,19 @@ function readForBaseline(y) {
     return Math.round((y - rowBaseline(1)) / state.geometry.pitch) + 1;
 }
 
+// A text element's extent along its baseline as the printer places it: its
+// advance width, from its anchor (the tool measures rows by their advances
+// too). Not its ink: glyphs reach past their advance, right-to-left ones
+// most, and browsers differ in how far (Arabic by up to 5.6 units), so an
+// ink box would flag rows that fit.
+function textExtent(text) {
+    const x = Number(text.getAttribute('x'));
+    const width = text.getComputedTextLength();
+    const anchor = text.getAttribute('text-anchor');
+    const x0 = anchor === 'middle' ? x - width / 2 : anchor === 'end' ? x - width : x;
+    return {x0, x1: x0 + width};
+}
+
 // The drawn rows: for each baseline, the extent of every text element on it,
 // and whether any runs off the paper or into another. Measured on the drawing.
 function measureRows() {
@@ -191,10 +204,9 @@ function measureRows() {
         if (text.id === 'text9999')
             continue;
         const y = Number(text.getAttribute('y'));
-        const box = text.getBBox();
         if (!rows.has(y))
             rows.set(y, {y, boxes: [], overlaps: false});
-        rows.get(y).boxes.push({id: text.id, x0: box.x, x1: box.x + box.width});
+        rows.get(y).boxes.push({id: text.id, ...textExtent(text)});
     }
     for (const row of rows.values()) {
         const boxes = row.boxes.filter((b) => b.x1 > b.x0).sort((a, b) => a.x0 - b.x0);
