@@ -134,11 +134,9 @@ function drawReceipt(result) {
     // no meaning on paper, so the display copy has none (display.js takes
     // their addresses away).
     body.inert = true;
-    let marks = svg.querySelector('#designer-marks');
-    if (marks)
-        marks.textContent = '';
-    else {
-        marks = doc.createElementNS(SVG_NS, 'g');
+    // (the marks of the last run stay until showPaperMarks sets this run's)
+    if (!svg.querySelector('#designer-marks')) {
+        const marks = doc.createElementNS(SVG_NS, 'g');
         marks.setAttribute('id', 'designer-marks');
         svg.insertBefore(marks, svg.firstChild);
     }
@@ -155,19 +153,35 @@ function drawReceipt(result) {
     return 'drawn';
 }
 
-function markPaperRow(y, kind) {
-    const svg = state.svg;
-    if (!svg)
-        return;
+function paperMark(doc, y, kind) {
     const g = state.geometry;
-    const rect = svg.ownerDocument.createElementNS(SVG_NS, 'rect');
+    const rect = doc.createElementNS(SVG_NS, 'rect');
     rect.setAttribute('class', 'row-' + kind);
     rect.setAttribute('x', -PAPER_MARGIN);
     rect.setAttribute('y', y - g.fontSize + 4);
     rect.setAttribute('width', g.width + 2 * PAPER_MARGIN);
     rect.setAttribute('height', g.pitch);
     rect.setAttribute('data-y', y);
-    svg.querySelector('#designer-marks').appendChild(rect);
+    return rect;
+}
+
+// The rows shaded on the paper: marks maps 'kind y' to [y, kind]. Only the
+// shades that came or went are touched, so that a keystroke in a layout
+// with hundreds of warnings does not draw them all anew.
+function showPaperMarks(marks) {
+    const svg = state.svg;
+    if (!svg)
+        return;
+    const group = svg.querySelector('#designer-marks');
+    for (const rect of [...group.children]) {
+        const key = rect.getAttribute('class').slice(4) + ' ' + rect.dataset.y;
+        if (marks.has(key))
+            marks.delete(key);
+        else
+            rect.remove();
+    }
+    for (const [y, kind] of marks.values())
+        group.appendChild(paperMark(svg.ownerDocument, y, kind));
 }
 
 // The receipt's geometry as the writer lays it out: the baseline of a read.
