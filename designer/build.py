@@ -24,7 +24,7 @@ ROOT = os.path.dirname(HERE)
 # designer/js/: the engine's bridge, the editor, the drawing and its display
 # copy of the receipt, the print view,
 # the conversions, the page's wiring and its controls
-SCRIPTS = ["engine.js", "editor.js", "drawing.js", "display.js", "print.js", "convert.js", "page.js", "controls.js"]
+SCRIPTS = ["engine.js", "editor.js", "caret.js", "drawing.js", "display.js", "print.js", "convert.js", "page.js", "controls.js"]
 
 
 def compile_engine(work):

@@ -118,6 +118,80 @@ class EditorMarksAndRightToLeft(DesignerPage, unittest.TestCase):
             self.toggle("#examples", False)
 
 
+# The backdrop's line n as drawn: [kind, left, right, text] of each column
+# and TAB, in the line's logical order; and the drawn caret's left, if shown.
+DRAWN_LINE = """
+const div = document.getElementById('backdrop').children[arguments[0] - 1];
+const parts = [...div.children].map(e => { const r = e.getBoundingClientRect();
+    return [e.className === 'tab' ? 'tab' : 'column', r.left, r.right, e.textContent]; });
+const caret = document.getElementById('caret');
+return [parts, caret.hidden ? null : caret.getBoundingClientRect().left];"""
+
+
+class EditorColumnsInPlace(DesignerPage, unittest.TestCase):
+    """A row that mixes right-to-left and left-to-right columns: the editor
+    shows its columns left to right, each in its own direction, with the
+    caret, the selection and the TABs where its characters are drawn."""
+
+    LINES = ["\u05dc\u05d7\u05dd \u05de\u05d7\u05de\u05e6\u05ea\t\t\u20aa24.90",
+             "\u20aa 25.00\t\t\u05e6\u05d9\u05dc\u05d5\u05dd \u05de\u05e1\u05de\u05db\u05d9\u05dd",
+             "\u0645\u0631\u062d\u0628\u0627\tCoffee 2\t\u062f\u064a\u0646\u0627\u0631 \u0661\u0662\u066b\u0665\u0660",
+             "Tea\t\t1.90"]
+
+    def setUp(self):
+        self.load_page()
+        self.set_layout_text("\n".join(self.LINES) + "\n")
+
+    def select(self, start, end):
+        self.driver.execute_script("const a = document.getElementById('layout'); a.focus();"
+                                   "a.setSelectionRange(arguments[0], arguments[1])", start, end)
+        time.sleep(0.15)
+
+    def test_columns_left_to_right_with_the_caret_at_its_character(self):
+        # what is seen is the backdrop's text, not the textarea's
+        colours = self.driver.execute_script(
+            "return [getComputedStyle(document.getElementById('layout')).color,"
+            "getComputedStyle(document.getElementById('backdrop')).color]")
+        self.assertEqual(colours[0], "rgba(0, 0, 0, 0)")
+        self.assertNotEqual(colours[1], "rgba(0, 0, 0, 0)")
+        offset = 0
+        for n, line in enumerate(self.LINES, 1):
+            with self.subTest(line=line):
+                parts, _ = self.driver.execute_script(DRAWN_LINE, n)
+                # the line's columns and TABs as typed, and drawn left to right in that order
+                self.assertEqual("".join(p[3] for p in parts), line)
+                for a, b in zip(parts, parts[1:]):
+                    self.assertLessEqual(a[2], b[1] + 0.5, (a, b))
+                # the caret at the start of each column: at its left edge when
+                # the column runs left to right, at its right edge otherwise
+                at = offset
+                for kind, left, right, text in parts:
+                    if kind == "column":
+                        self.select(at, at)
+                        _, caret = self.driver.execute_script(DRAWN_LINE, n)
+                        rtl = text[0] in "\u05dc\u05e6\u0645\u062f"
+                        self.assertAlmostEqual(caret, right if rtl else left, delta=2.5, msg=(text, parts, caret))
+                    at += len(text)
+            offset += len(line) + 1
+        # a selection across a column: shaded on the backdrop's text
+        start = self.LINES[0].index("\u05de")
+        self.select(start, start + 5)
+        self.assertEqual(self.driver.execute_script(
+            "const h = CSS.highlights.get('layout-selection'); return h ? [...h].map(r => r.toString()) : null"),
+            [self.LINES[0][start:start + 5]])
+        self.assertIsNone(self.driver.execute_script(DRAWN_LINE, 1)[1])
+        # typing: seen at once, where it was typed
+        self.select(len(self.LINES[0]), len(self.LINES[0]))
+        ActionChains(self.driver).send_keys("7").perform()
+        time.sleep(0.15)
+        parts, caret = self.driver.execute_script(DRAWN_LINE, 1)
+        self.assertEqual(parts[-1][3], "\u20aa24.907")
+        self.assertAlmostEqual(caret, parts[-1][2], delta=2.5)
+        self.driver.execute_script("document.getElementById('layout').blur()")
+        time.sleep(0.15)
+        self.assertIsNone(self.driver.execute_script(DRAWN_LINE, 1)[1])
+
+
 FIELD_NAMES = {"charge_time_stamp", "charge_time_dmyy_hms", "charge_time_yymd_hms", "charge_time_dmyy",
                "charge_time_yymd", "charge_time_hms", "charge_value_sign", "charge_value", "charge_sign",
                "logged_user_name_login", "logged_user_name", "logged_user_login", "logged_user_oldcredit",

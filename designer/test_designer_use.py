@@ -197,8 +197,7 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
                     view = self.paper_in_view()
                     # the print view stands where the drawing stands, at its scale
                     lefts.append((round(view["left"]), round(view["width"])))
-                    if not FIREFOX:   # (in Firefox the print view stands 6 to 8 px off: not mended yet)
-                        self.assertEqual(lefts[-1], lefts[0])
+                    self.assertEqual(lefts[-1], lefts[0])
                     self.assertGreaterEqual(view["left"], view["paneLeft"], view)
                     self.assertLessEqual(view["right"], view["paneRight"], view)
                     self.assertFalse(view["sideways"], view)

@@ -24,6 +24,7 @@ function buildExampleTable() {
 
 function wireControls() {
     wireEditor();
+    wireCaret();
     ui.openLayoutButton.addEventListener('click', () => ui.openLayout.click());
     ui.logoButton.addEventListener('click', () => ui.logo.click());
     ui.openLayout.addEventListener('change', () => {

@@ -29,8 +29,13 @@ function lineDiv(line, mark) {
             tab.textContent = '\t';
             div.appendChild(tab);
         }
-        if (parts[j])
-            div.appendChild(document.createTextNode(parts[j]));
+        if (parts[j]) {
+            // each column apart, in the direction of its own first letter
+            const column = document.createElement('span');
+            column.dir = 'auto';
+            column.textContent = parts[j];
+            div.appendChild(column);
+        }
     }
     div.appendChild(document.createTextNode('\n'));
     return div;
@@ -79,6 +84,7 @@ function drawEditor() {
     }
     // (the textarea's own scrolling is followed by its scroll event: reading
     // or setting a scroll position here would lay the whole text out at once)
+    showCaret();
 }
 
 // The marks of one run: only lines whose mark changed are touched.
@@ -210,6 +216,7 @@ function wireEditor() {
         state.openedNote = '';
         state.dirty = true;
         showConvertOffer(null);
+        drawEditor();   // the text as typed is seen at once, before the run
         scheduleRedraw();
     });
     ui.layout.addEventListener('scroll', syncScroll);

@@ -4,7 +4,7 @@
 
 const $ = (id) => document.getElementById(id);
 const ui = {
-    layout: $('layout'), gutter: $('gutter'), backdrop: $('backdrop'), editorHint: $('editor-hint'),
+    layout: $('layout'), gutter: $('gutter'), backdrop: $('backdrop'), caret: $('caret'), editorHint: $('editor-hint'),
     fields: $('fields'), openLayout: $('open-layout'), openLayoutButton: $('open-layout-button'),
     saveLayout: $('save-layout'), logo: $('logo'), logoButton: $('logo-button'), noLogo: $('no-logo'),
     examples: $('examples'), printed: $('printed'), fullSize: $('full-size'), testPrint: $('test-print'),
