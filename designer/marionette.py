@@ -179,7 +179,7 @@ class MarionetteConnection:
 class Firefox(WebDriver):
     """Headless Firefox ESR with a fresh profile, as a Selenium WebDriver."""
 
-    def __init__(self, download_dir=None, width=1500, height=900):
+    def __init__(self, download_dir=None, width=1500, height=900, env=None):
         self.profile = tempfile.mkdtemp(prefix="designer-firefox-")
         port = free_port()
         prefs = dict(PREFS, **{"marionette.port": port, "browser.download.dir": download_dir or self.profile})
@@ -187,7 +187,7 @@ class Firefox(WebDriver):
             for name, value in prefs.items():
                 f.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
         binary = shutil.which("firefox-esr") or shutil.which("firefox") or "/usr/bin/firefox-esr"
-        env = dict(os.environ, MOZ_HEADLESS="1", MOZ_CRASHREPORTER_DISABLE="1")
+        env = dict(env or os.environ, MOZ_HEADLESS="1", MOZ_CRASHREPORTER_DISABLE="1")
         self.process = subprocess.Popen(
             [binary, "--marionette", "--headless", "--remote-allow-system-access", "--no-remote",
              "--profile", self.profile, "about:blank"],

@@ -326,25 +326,33 @@ class Designer(DesignerPage, unittest.TestCase):
 
 
 def browser_with_fonts(tmp, font_dirs):
-    """Headless Chromium that sees only the fonts in `font_dirs`."""
+    """Headless Chromium, or Firefox, that sees only the fonts in `font_dirs`."""
     conf = os.path.join(tmp, "fonts.conf")
     with open(conf, "w") as f:
         f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>' +
                 "".join("<dir>%s</dir>" % d for d in font_dirs) +
                 "<cachedir>%s/cache</cachedir></fontconfig>\n" % tmp)
     env = dict(os.environ, FONTCONFIG_FILE=conf)
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                "--disable-background-networking", "--user-data-dir=" + os.path.join(tmp, "profile")):
-        options.add_argument(arg)
-    driver = webdriver.Chrome(
-        service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver", env=env), options=options)
+    if FIREFOX:
+        from marionette import Firefox
+        driver = Firefox(env=env)
+    else:
+        driver = chromium_with_env(tmp, env)
     driver.get("file://" + PAGE)
     deadline = time.time() + 20
     while time.time() < deadline and not driver.execute_script("return window.designer && designer.state().draws"):
         time.sleep(0.05)
     return driver
+
+
+def chromium_with_env(tmp, env):
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                "--disable-background-networking", "--user-data-dir=" + os.path.join(tmp, "profile")):
+        options.add_argument(arg)
+    return webdriver.Chrome(
+        service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver", env=env), options=options)
 
 
 class WithoutTheFonts(unittest.TestCase):
