@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Browser tests of the receipt designer, in headless Chromium driven by
-Selenium: the page is the built designer/index.html, opened from disk.
+Selenium or, with BROWSER=firefox, in headless Firefox ESR: the page is the
+built designer/index.html, opened from disk.
 
-    GEN_XML=build/gen_xml DESIGNER=build-designer/designer/index.html \\
+    [BROWSER=firefox] GEN_XML=build/gen_xml DESIGNER=build-designer/designer/index.html \\
         /usr/bin/python3 designer/test_designer.py
 
 The saved receipt is compared with the bytes the command-line tool writes for
@@ -323,36 +324,6 @@ class Designer(DesignerPage, unittest.TestCase):
         self.driver.save_screenshot(SCREENSHOT)
         self.assertTrue(os.path.getsize(SCREENSHOT) > 10000)
         self.set_logo(None)
-
-
-def browser_with_fonts(tmp, font_dirs):
-    """Headless Chromium, or Firefox, that sees only the fonts in `font_dirs`."""
-    conf = os.path.join(tmp, "fonts.conf")
-    with open(conf, "w") as f:
-        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>' +
-                "".join("<dir>%s</dir>" % d for d in font_dirs) +
-                "<cachedir>%s/cache</cachedir></fontconfig>\n" % tmp)
-    env = dict(os.environ, FONTCONFIG_FILE=conf)
-    if FIREFOX:
-        from marionette import Firefox
-        driver = Firefox(env=env)
-    else:
-        driver = chromium_with_env(tmp, env)
-    driver.get("file://" + PAGE)
-    deadline = time.time() + 20
-    while time.time() < deadline and not driver.execute_script("return window.designer && designer.state().draws"):
-        time.sleep(0.05)
-    return driver
-
-
-def chromium_with_env(tmp, env):
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                "--disable-background-networking", "--user-data-dir=" + os.path.join(tmp, "profile")):
-        options.add_argument(arg)
-    return webdriver.Chrome(
-        service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver", env=env), options=options)
 
 
 class WithoutTheFonts(unittest.TestCase):
