@@ -379,4 +379,5 @@ if __name__ == "__main__":
     from test_designer_use import *  # noqa: E402,F401,F403
     from test_designer_convert import *  # noqa: E402,F401,F403
     from test_designer_editor import *  # noqa: E402,F401,F403
+    from test_designer_direction import *  # noqa: E402,F401,F403
     unittest.main(verbosity=2)

@@ -61,11 +61,28 @@ static std::size_t skip_space(std::string_view s, std::size_t i)
     return i;
 }
 
+// Whether the attribute named `name` stands among the attributes of the tag
+// from s[i] (just after its name) to s[to]: a name twice in one tag is an
+// error to a parser.
+static bool named_before(std::string_view s, std::size_t i, std::size_t to, std::string_view name)
+{
+    while (i < to) {
+        const std::size_t j = skip_space(s, i);
+        const std::size_t name_end = markup_name(s, j);
+        if (piece(s, j, name_end - j) == name)
+            return true;
+        const std::size_t quote = skip_space(s, skip_space(s, name_end) + 1);
+        i = s.find(s[quote], quote + 1) + 1;   // past the value, which tag_end found closed
+    }
+    return false;
+}
+
 // A start tag's attributes and its end, from s[i] (just after its name): the
 // index of its '>', or npos when it is not well-formed; *empty tells "/>".
 static std::size_t tag_end(std::string_view s, std::size_t i, bool *empty)
 {
     constexpr std::size_t none = std::string_view::npos;
+    const std::size_t first = i;
     for (;;) {
         const std::size_t j = skip_space(s, i);
         if (j < s.size() && (s[j] == '>' || piece(s, j, 2) == "/>")) {
@@ -73,7 +90,8 @@ static std::size_t tag_end(std::string_view s, std::size_t i, bool *empty)
             return j + (*empty ? 1 : 0);
         }
         const std::size_t name_end = markup_name(s, j);
-        if (j == i || name_end == j)   // an attribute, after a space
+        if (j == i || name_end == j ||   // an attribute, after a space
+            named_before(s, first, i, piece(s, j, name_end - j)))
             return none;
         std::size_t k = skip_space(s, name_end);
         if (k >= s.size() || s[k] != '=')
@@ -107,6 +125,14 @@ static bool chars_allowed(std::string_view s, std::size_t from, std::size_t to, 
     return true;
 }
 
+// The target "xml" in any letter case is the XML declaration's, which only
+// the start of a document may hold; no instruction may take it.
+static bool is_reserved_target(std::string_view name)
+{
+    return name.size() == 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' &&
+           (name[2] | 0x20) == 'l';
+}
+
 bool markup_well_formed(const char *text, std::size_t n)
 {
     constexpr std::size_t none = std::string_view::npos;
@@ -136,7 +162,8 @@ bool markup_well_formed(const char *text, std::size_t n)
         } else if (piece(rest, 0, 2) == "<?") {
             end = rest.find("?>", 2);
             const std::size_t target = markup_name(rest, 2);
-            if (end == none || target == 2 || target > end)
+            if (end == none || target == 2 || target > end ||
+                is_reserved_target(piece(rest, 2, target - 2)))
                 return false;
             end += 1;
             refs = false;

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "direction.h"
+
 /* ------------------------------------------------------------ field names */
 
 // The length of each field name, worked out while compiling.
@@ -44,91 +46,6 @@ int is_tag(const char *s)
 long long receipt_height(long long line_count, bool has_image)
 {
     return row_pitch * (line_count + 2) + (has_image ? logo_height : 0);
-}
-
-/* ---------------------------------------------------------------- numbers */
-
-// Set d to v, with zeros in front to d->width digits.
-static void decimal_set(decimal *d, long long v)
-{
-    char digits[sizeof d->text];
-    int n = 0;
-    unsigned long long u = static_cast<unsigned long long>(v);
-    do {
-        digits[n++] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    while (n < d->width)
-        digits[n++] = '0';
-    std::memset(d->text, 0, sizeof d->text);
-    for (int i = 0; i < n; ++i)
-        d->text[i] = digits[n - 1 - i];
-    d->value = v;
-    d->len = n;
-}
-
-// Add `digit` (0 to 9) to the place `place` digits from the end of d's
-// text, as an odometer turns: a place that passes 9 rolls over and the
-// place before it takes the carry, and a carry off the front gives the text
-// a new first digit. The value is the caller's to keep.
-static void decimal_turn(decimal *d, int place, unsigned digit)
-{
-    int i = d->len - 1 - place;
-    while (digit != 0) {
-        if (i < 0) {
-            std::memmove(d->text + 1, d->text, static_cast<std::size_t>(d->len));
-            d->text[0] = '0';
-            ++d->len;
-            i = 0;
-        }
-        const unsigned sum = static_cast<unsigned>(d->text[i] - '0') + digit;
-        digit = sum >= 10 ? 1 : 0;
-        d->text[i] = static_cast<char>('0' + sum - 10 * digit);
-        --i;
-    }
-}
-
-// Move d on to v. Element numbers grow by one and baselines by 30 from one
-// use to the next, so a step below 100 turns the last two places of the
-// text; anything else is set anew.
-static inline void decimal_move(decimal *d, long long v)
-{
-    if (v == d->value)
-        return;
-    if (v < d->value || v - d->value > 99) {
-        decimal_set(d, v);
-        return;
-    }
-    const auto step = static_cast<unsigned>(v - d->value);
-    decimal_turn(d, 1, step / 10);
-    decimal_turn(d, 0, step % 10);
-    d->value = v;
-}
-
-// Move d on to the next number, as an odometer turns by one: the last
-// digit goes up, and every 9 before it rolls over to 0.
-static inline void decimal_next(decimal *d)
-{
-    int i = d->len - 1;
-    while (i >= 0 && d->text[i] == '9')
-        d->text[i--] = '0';
-    if (i >= 0) {
-        ++d->text[i];
-    } else {
-        std::memmove(d->text + 1, d->text, static_cast<std::size_t>(d->len));
-        d->text[0] = '1';
-        ++d->len;
-    }
-    ++d->value;
-}
-
-// Put d's text at p and return its end. The whole array is copied, a copy
-// of fixed size that needs no call; the bytes past the text are overwritten
-// by what comes next.
-static inline char *put_decimal(char *p, const decimal *d)
-{
-    std::memcpy(p, d->text, sizeof d->text);
-    return p + d->len;
 }
 
 /* -------------------------------------------------------------- templates */
@@ -206,8 +123,9 @@ static inline char *put_piece(char *p, const cut_template &t, int from, int to)
 
 // The most that one text element takes: its template and two numbers, with
 // room to spare, and a full layout read, escaped (every byte of it may
-// become the five of "&amp;").
-constexpr std::size_t max_element = 256 + 5 * line_buffer_size;
+// become the five of "&amp;"), in a right-to-left embedding.
+constexpr std::size_t max_element =
+    256 + 5 * line_buffer_size + rtl_embedding_start_len + rtl_embedding_end_len;
 static_assert(sizeof(receipt_out{}.buf) >= column_count * max_element);
 
 // Take over `stream`: the stream's own buffering is turned off, since the
@@ -284,6 +202,45 @@ void write_prologue(receipt_out *out, long long height)
     write_bytes(out, header3, std::size(header3) - 1);
 }
 
+// The n bytes of text at p moved on to stand between the start and the end
+// of a right-to-left embedding (direction.h), which take no room on the
+// paper; returns where the text starts now.
+static char *embed_rtl(char *p, std::size_t n)
+{
+    std::memmove(p + rtl_embedding_start_len, p, n);
+    std::memcpy(p, rtl_embedding_start, rtl_embedding_start_len);
+    p += rtl_embedding_start_len;
+    std::memcpy(p + n, rtl_embedding_end, rtl_embedding_end_len);
+    return p;
+}
+
+// What went into column `col`'s element (see row_text), and the element's
+// end: the n bytes of text at p, and `after` more (an embedding's end),
+// then text2.
+static inline char *end_element(char *p, std::size_t n, std::size_t after, int col, bool tag,
+                                unsigned doubled, long long width, row_text *w)
+{
+    w->text[col] = p;
+    w->len[col] = n;
+    w->tag[col] = tag;
+    w->spaced[col] = doubled != 0;
+    w->width[col] = width;
+    p += n + after;
+    std::memcpy(p, text2, std::size(text2) - 1);
+    return p + std::size(text2) - 1;
+}
+
+// A text that is not all plain, at p, and the element's end: escaped, and
+// in a right-to-left embedding where it needs one.
+static char *put_looked_at(char *p, int col, const char *text, std::size_t n, unsigned doubled,
+                           row_text *w)
+{
+    n = escape_text(text, n, p);
+    if (needs_rtl_embedding(p, n))
+        return end_element(embed_rtl(p, n), n, rtl_embedding_end_len, col, false, doubled, -1, w);
+    return end_element(p, n, 0, col, false, doubled, -1, w);
+}
+
 // One text element at p: the column's start template with the id ("tag" or
 // "text" and the element number, at least four digits) and the baseline,
 // the field text, then text2. Inlined with the column's template known, the
@@ -291,10 +248,13 @@ void write_prologue(receipt_out *out, long long height)
 // way its width is added up from plain_advance, which also tells whether
 // every byte is plain: one look at each byte serves the copy, the XML check
 // and the width. A run of spaces prints as one space (a split field has
-// none at its ends, and the look back never goes before its first byte). Text that is not all plain is written again, over the copy,
-// with what can never be markup or a reference escaped (escape_text); it
-// may hold references and markup of its own, which stay. What went in is
-// noted in w's column `col`.
+// none at its ends, and the look back never goes before its first byte).
+// Text that is not all plain is written again, over the copy, with what
+// can never be markup or a reference escaped (escape_text); it may hold
+// references and markup of its own, which stay. Such a text that reads
+// right to left, and would print otherwise in the element's left-to-right
+// line, goes into a right-to-left embedding (embed_rtl). What went in is
+// noted in w's column `col`: the text without the embedding.
 static inline char *put_element(char *p, int col, const char *text, std::size_t n,
                                 const decimal *id, const decimal *y, row_text *w)
 {
@@ -322,16 +282,9 @@ static inline char *put_element(char *p, int col, const char *text, std::size_t 
         }
         width = width >= not_plain_mark ? -1 : width - doubled * plain_advance[' '];
         if (width < 0)
-            n = escape_text(text, n, p);
+            return put_looked_at(p, col, text, n, doubled, w);
     }
-    w->text[col] = p;
-    w->len[col] = n;
-    w->tag[col] = tag;
-    w->spaced[col] = doubled != 0;
-    w->width[col] = width;
-    p += n;
-    std::memcpy(p, text2, std::size(text2) - 1);
-    return p + std::size(text2) - 1;
+    return end_element(p, n, 0, col, tag, doubled, width, w);
 }
 
 // Column `col` of a row: its element, which takes the next number, or

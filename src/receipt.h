@@ -25,8 +25,10 @@
 //   write_row() writes the elements of a split row, one per field of
 //   non-zero length, left to right, numbering them from *element_number on
 //   and advancing it past them. A field's text is written with what can
-//   never be markup or a reference escaped (escape_text in field_text.h);
-//   whether it is one of the field names is decided on the text as read.
+//   never be markup or a reference escaped (escape_text in field_text.h),
+//   and in a right-to-left embedding where it reads right to left and
+//   would print otherwise (needs_rtl_embedding in direction.h); whether it
+//   is one of the field names is decided on the text as read.
 //   Element numbers, baselines and heights are numbers from 0 up. Unless
 //   `written` is null, it tells what went into each column's element (see
 //   row_text), for the row checks of row_check.h.
@@ -42,6 +44,7 @@
 #include <cstdio>
 #include <string>
 
+#include "decimal.h"
 #include "field_text.h"
 #include "layout.h"
 
@@ -136,16 +139,8 @@ long long receipt_height(long long line_count, bool has_image);
 
 /* ---------------------------------------------------------------- writers */
 
-// A number from 0 up, kept as the decimal text it is written as (with zeros
-// in front to at least `width` digits), so that moving it on to the next
-// element or row changes a digit or two instead of converting it anew.
-struct decimal {
-    long long value;
-    int width;
-    int len;
-    char text[24];
-};
-
+// The output gathered for the stream, and the last element number and
+// baseline written, kept as their text (decimal.h).
 struct receipt_out {
     std::FILE *stream;
     std::size_t len;
@@ -157,12 +152,12 @@ struct receipt_out {
 
 void receipt_attach(receipt_out *out, std::FILE *stream);
 // What write_row put into each column's element: its text as written,
-// escaped (a piece of the receipt's buffer, valid until the next write;
-// null when the column has no element), whether it is a field, and the
-// text's printed width in font units when every byte of it was plain (see
-// plain_advance), else -1: such text needs a closer look. A field, and a
-// column without an element, have width 0: they are not measured. `spaced`
-// tells whether the text holds two spaces in a row.
+// escaped, without an embedding around it (a piece of the receipt's buffer,
+// valid until the next write; null when the column has no element), whether
+// it is a field, and the text's printed width in font units when every byte
+// of it was plain (see plain_advance), else -1: such text needs a closer
+// look. A field, and a column without an element, have width 0: they are
+// not measured. `spaced` tells whether the text holds two spaces in a row.
 struct row_text {
     const char *text[column_count];
     std::size_t len[column_count];

@@ -144,36 +144,46 @@ static bool fits_with(const row_text *w, int col, const char *s, std::size_t kee
     return row_fits_exactly(&t);
 }
 
-// Where the text of n bytes at s ends once k characters are taken off its
-// end (a UTF-8 sequence is one character, any other byte one).
-static std::size_t without_last(const char *s, std::size_t n, long long k)
+// Where each character of the text of n bytes at s starts, as it prints: a
+// UTF-8 sequence or a reference (&#8195; &amp; &nbsp;) is one character,
+// any other byte one of its own. Returns how many there are.
+static long long char_starts(const char *s, std::size_t n, std::size_t *starts)
 {
-    for (; k > 0 && n > 0; --k) {
-        --n;
-        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
-            --n;   // back to the sequence's lead (the text is UTF-8)
+    const auto *u = reinterpret_cast<const unsigned char *>(s);
+    long long count = 0;
+    for (std::size_t i = 0; i < n && count < line_buffer_size; ++count) {
+        starts[count] = i;
+        i += static_cast<std::size_t>(next_char(u + i, n - i).len);
     }
-    return n;
+    return count;
 }
 
 long long chars_to_fit(const layout_row *row, const row_text *w, int col)
 {
     const char *s = row->field[col];
-    const std::size_t n = row->len[col];
-    utf8_tally all{0, 0};
-    utf8_count(s, n, &all);
+    std::size_t starts[line_buffer_size];
+    const long long all = char_starts(s, row->len[col], starts);
     // The fewest from 1 to all - 1 after which the row fits: taking more
-    // never makes a text wider, so a binary search finds it.
+    // whole characters never makes a text wider, so a binary search finds
+    // it. (A reference cut inside would print as the text it is, wider.)
     long long lo = 1;
-    long long hi = all.chars;   // "all of them": no fewer will do
+    long long hi = all;   // "all of them": no fewer will do
     while (lo < hi) {
         const long long mid = lo + (hi - lo) / 2;
-        if (fits_with(w, col, s, without_last(s, n, mid)))
+        if (fits_with(w, col, s, starts[all - mid]))
             hi = mid;
         else
             lo = mid + 1;
     }
-    return lo < all.chars ? lo : -1;
+    return lo < all ? lo : -1;
+}
+
+row_text text_alone(const row_text *w, int col)
+{
+    row_text t = *w;
+    for (int c = 0; c < column_count; ++c)
+        t.text[c] = c == col ? t.text[c] : nullptr;
+    return t;
 }
 
 text_fault row_fault_closely(const row_text *w)

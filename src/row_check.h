@@ -148,8 +148,12 @@ misfit first_misfit(const row_text *w);
 // For a row that does not fit: the fewest characters to take off the end of
 // column `col`'s text, as the layout has it, after which the row fits,
 // measured as row_fits() measures; -1 when only all of them would do.
-// Characters are counted as utf8_count() counts them.
+// Characters are counted as they print: a UTF-8 sequence or a reference
+// (&#8195; &amp; &nbsp;) is one, taken off whole, and any other byte one.
 long long chars_to_fit(const layout_row *row, const row_text *w, int col);
+
+// The row `w` with column `col`'s text alone in it, as on a row of its own.
+row_text text_alone(const row_text *w, int col);
 
 // What is wrong with a column's text that is no field name, if it is one
 // gone wrong: the name meant, and where it starts in the text (for
@@ -160,9 +164,10 @@ slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at
 // Whether a column's text as written (n bytes at s) is well-formed XML
 // content, so that the receipt still loads: every start tag ended by its
 // end tag within the column (or written as an empty-element tag),
-// attributes quoted, comments, CDATA sections and processing instructions
-// closed, no prefix but svg, xlink, xml and xmlns, and no character or
-// reference XML does not allow. In markup.cpp.
+// attributes quoted and none named twice in a tag, comments, CDATA
+// sections and processing instructions closed, no instruction named xml in
+// any letter case, no prefix but svg, xlink, xml and xmlns, and no
+// character or reference XML does not allow. In markup.cpp.
 bool markup_well_formed(const char *s, std::size_t n);
 
 /* --------------------------------------------------------------- warnings */

@@ -53,6 +53,16 @@ constexpr char why_nul_alone[] = "a NUL byte stands here, which XML does not all
 // characters").
 constexpr char why_off_paper[] = "%s runs off %s of the paper (%s): take %s off its end, or split "
                                  "it over two rows\n";
+// A text that runs off the paper where shortening it alone cannot make the
+// row fit: beside another text that runs off the paper too (each must be
+// shortened, and the two go to rows of their own), or beside texts that
+// leave it no room.
+constexpr char why_off_both[] = "%s runs off %s of the paper (%s) and %s off %s (%s): take %s off "
+                                "the end of the first and %s off the second, and give each a row "
+                                "of its own\n";
+constexpr char why_off_crowded[] = "%s runs off %s of the paper (%s), and the row's other texts "
+                                   "leave it no room: take %s off its end and give it a row of "
+                                   "its own\n";
 constexpr char why_meet[] = "%s and %s run into each other (%s): take %s off the end of the first "
                             "or %s off the second, or give each a row of its own\n";
 constexpr char why_meet_one[] = "%s and %s run into each other (%s): take %s off the end of the "
@@ -216,6 +226,29 @@ static const char *counted(count_text *c, long long n, const char *what)
     return c->text;
 }
 
+// A text that runs off the paper, and that the rest of the row leaves no
+// room for however short. On a row of its own it fits once shortened (one
+// character never runs off), and so does any other text that runs off too.
+static void explain_off_crowded(std::FILE *err, const layout_row *row, const row_text *w, misfit m,
+                                const char *a, const char *by)
+{
+    count_text ca, cb, units_b;
+    const row_text own_a = text_alone(w, m.a);
+    const long long ka = chars_to_fit(row, &own_a, m.a);
+    for (int b = m.a + 1; b < column_count; ++b) {
+        const row_text own_b = text_alone(w, b);
+        const misfit mb = first_misfit(&own_b);
+        if (mb.a < 0)
+            continue;
+        quoted qb;
+        std::fprintf(err, why_off_both, a, edge_of[m.a], by, quote(&qb, row->field[b], row->len[b]),
+                     edge_of[b], counted(&units_b, mb.units, "unit"), counted(&ca, ka, "character"),
+                     counted(&cb, chars_to_fit(row, &own_b, b), "character"));
+        return;
+    }
+    std::fprintf(err, why_off_crowded, a, edge_of[m.a], by, counted(&ca, ka, "character"));
+}
+
 static void explain_misfit(std::FILE *err, const layout_place *p, const layout_row *row,
                            const row_text *w, misfit m)
 {
@@ -225,6 +258,10 @@ static void explain_misfit(std::FILE *err, const layout_place *p, const layout_r
     const char *a = quote(&qa, row->field[m.a], row->len[m.a]);
     const char *by = counted(&units, m.units, "unit");
     const long long ka = chars_to_fit(row, w, m.a);
+    if (m.b < 0 && ka < 0) {
+        explain_off_crowded(err, row, w, m, a, by);
+        return;
+    }
     if (m.b < 0) {
         std::fprintf(err, why_off_paper, a, edge_of[m.a], by, counted(&ca, ka, "character"));
         return;

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "field_text.h"
 #include "font_widths.h"
 #include "layout.h"
+#include "text_chars.h"
 
 /* --------------------------------------------------- one character alone */
 
@@ -174,6 +174,32 @@ static const cluster_script *consonant_of(char32_t c, int *k)
     return nullptr;
 }
 
+// The consonants Unicode composes with a nukta (UnicodeData's canonical
+// decompositions): a consonant with its nukta written apart is the composed
+// one, whose own half and subjoined forms the tables hold.
+struct nukta_form {
+    char32_t consonant, nukta, composed;
+};
+constexpr nukta_form nukta_forms[] = {
+    {0x0928, 0x093C, 0x0929}, {0x0930, 0x093C, 0x0931}, {0x0933, 0x093C, 0x0934},
+    {0x0915, 0x093C, 0x0958}, {0x0916, 0x093C, 0x0959}, {0x0917, 0x093C, 0x095A},
+    {0x091C, 0x093C, 0x095B}, {0x0921, 0x093C, 0x095C}, {0x0922, 0x093C, 0x095D},
+    {0x092B, 0x093C, 0x095E}, {0x092F, 0x093C, 0x095F},                             // Devanagari
+    {0x09A1, 0x09BC, 0x09DC}, {0x09A2, 0x09BC, 0x09DD}, {0x09AF, 0x09BC, 0x09DF},   // Bengali
+    {0x0A32, 0x0A3C, 0x0A33}, {0x0A38, 0x0A3C, 0x0A36}, {0x0A16, 0x0A3C, 0x0A59},
+    {0x0A17, 0x0A3C, 0x0A5A}, {0x0A1C, 0x0A3C, 0x0A5B}, {0x0A2B, 0x0A3C, 0x0A5E},   // Gurmukhi
+};
+
+// The consonant that `consonant` and c make, or 0 when c is no nukta that
+// composes with it.
+static char32_t with_nukta(char32_t consonant, char32_t c)
+{
+    for (const nukta_form &f : nukta_forms)
+        if (f.consonant == consonant && f.nukta == c)
+            return f.composed;
+    return 0;
+}
+
 // How far a shaper draws the pair (first, second) from the sum of its
 // parts, where that is listed.
 static int pair_change(char32_t first, char32_t second)
@@ -237,6 +263,16 @@ static void conjuncts(shaping *s, char32_t c, int w)
         return;
     }
     if (s->consonant != 0 && s->virama == 0) {
+        if (const char32_t composed = with_nukta(s->consonant, c)) {
+            // a nukta: the consonant with it is as wide as the composed one
+            // (Gurmukhi's can be wider) and makes the conjuncts
+            s->width += width_of(composed) - width_of(s->consonant);
+            if (consonant_of(composed, &k) != nullptr) {
+                s->consonant = composed;
+                s->consonant_k = k;
+            }
+            return;
+        }
         if (c >> 7 == s->consonant >> 7)   // a vowel sign of its block
             s->width += pair_change(s->consonant, c);
         if (w == 0)

@@ -32,7 +32,9 @@
 //       a consonant before a virama (or coeng) and a consonant, and the
 //       consonant after them, take what their half, subjoined or ligated
 //       forms take, and a consonant with its vowel sign what the pair does
-//       where that strays from the sum.
+//       where that strays from the sum; a consonant and a nukta written
+//       apart are the consonant Unicode composes of them (ka and nukta:
+//       U+0958 qa), in width and in conjuncts.
 //   Text in the other direction is measured the same way: its width does
 //   not depend on the direction. Meant for text that is XML text; a
 //   character with a fault counts as the byte it is.

@@ -5,6 +5,8 @@
 // "too wide" says how many characters to take off; the long-line warning
 // names its line and its cut; a field name inside a URL, a path or an
 // e-mail address is let be, and one misspelt among other text is named.
+// And what README and the manual page say: the manual's long lines against
+// a run, and both kept to their lengths.
 //
 // Expected texts come from the rules, worked by hand: the numbers of
 // HTML's names from Python's html.entities.html5, the widths from
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -103,6 +106,13 @@ TEST(HtmlNames, WrittenAsNumbersAndReadAsTheCharactersMeant)
         {"two characters", "a &nGt; b", "a &#8811;&#8402; b", "a \xE2\x89\xAB\xE2\x83\x92 b", ""},
         {"a ligature of two letters", "&fjlig;ord", "&#102;&#106;ord", "fjord", ""},
         {"HTML's capital AMP, not XML's", "R&AMP;D", "R&#38;D", "R&D", ""},
+        // The two ends of HTML's list, sorted: &AElig; (U+00C6, 198) first,
+        // &zwnj; (U+200C, 8204) last.
+        {"the first name of the list", "&AElig;gir", "&#198;gir", "\xC3\x86gir", ""},
+        {"the last name of the list", "a&zwnj;b", "a&#8204;b",
+         "a\xE2\x80\x8C"
+         "b",
+         ""},
         {"XML's five stay", "&lt;&gt;&amp;&quot;&apos;", "&lt;&gt;&amp;&quot;&apos;", "<>&\"'", ""},
         {"numbers stay", "&#160;&#xE9;", "&#160;&#xE9;", "\xC2\xA0\xC3\xA9", ""},
         {"a name without its ; is a bare &", "&nbsp 4", "&amp;nbsp 4", "&nbsp 4", ""},
@@ -218,18 +228,39 @@ TEST(Markup, WillNotLoadExactlyWhenXmllintRejectsTheReceipt)
     if (!have_xmllint())
         GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
     const std::vector<std::string> texts = {
+        // Tags: closed within the column, in order, by an end tag of the
+        // same name (space before its '>' allowed).
         "<b>Total",
         "<b>Sale</b>",
         "</b>",
+        "<b><i>x</b></i>",
+        "<b><i>x</i></b>",
+        "<b>x</B>",
+        "Total <b>",
+        "<br/> and <br />",
+        "<b>x</b >",
+        // Names: a letter, '_', ':' or any character from U+0080 on first;
+        // a prefix the receipt declares (svg, xlink), one colon, a local
+        // name after it.
+        "<tspan font-weight=\"bold\">Total</tspan>",
+        "<svg:tspan>x</svg:tspan>",
+        "<\xC3\xA9>x</\xC3\xA9>",
+        "<svg:/>x",
+        "<svg:a:b/>x",
+        "<a xlink:href=\"#x\"/>x",
+        // Attributes: quoted, after a space, each name once in a tag.
         "<b x>y</b>",
         "<b x=1>y</b>",
         "<b x=\"1\" y='2'>z</b>",
         "<b x=\"1\"y=\"2\">z</b>",
         "<b x=\"a<b\">z</b>",
-        "<br/> and <br />",
-        "<b><i>x</b></i>",
-        "<b><i>x</i></b>",
-        "<tspan font-weight=\"bold\">Total</tspan>",
+        "x<a b=\"1\" b=\"2\"/>y",
+        "x<a b=\"1\" c=\"2\" b=\"3\"/>y",
+        "x<a b=\"1\" svg:b=\"2\"/>y",
+        // Comments, CDATA sections, processing instructions: closed, no
+        // "--" in a comment, an instruction's target a name, and not "xml"
+        // in any letter case (the declaration's, which only the document's
+        // start may hold).
         "x <!-- y -->",
         "x <!-- y",
         "x <!-- y -- z -->",
@@ -237,9 +268,13 @@ TEST(Markup, WillNotLoadExactlyWhenXmllintRejectsTheReceipt)
         "<![CDATA[a",
         "<?pi x?>",
         "<?pi x",
-        "<b>x</B>",
-        "<svg:tspan>x</svg:tspan>",
-        "Total <b>",
+        "<?\?>x",
+        "a<?xml version=\"1.0\"?>b",
+        "<?XML x?>",
+        "<?xMl?>x",
+        "<?xml-stylesheet href=\"a.css\"?>x",
+        // Characters and references XML allows, in text, attributes and
+        // comments.
         "<b>&foo;</b>",
         "<b title=\"&foo;\">x</b>",
         "<b title=\"&#1;\">x</b>",
@@ -369,22 +404,17 @@ TEST(TooLong, LinesOf997To1000Bytes)
     }
 }
 
-// What README.md and the manual page say lines of 997 to 1,000 bytes give,
-// against a run: the rows (from the receipt's height) and the "too long"
-// warnings. README says it in a table ("| 998 bytes | 1 | 1, ..."), the
-// manual in a list (".TP", "998 bytes", "1 row, 1 \fBtoo long\fR ...").
-TEST(TooLong, ReadmeAndManualSayWhatARunGives)
+// What the manual page says lines of 997 to 1,000 bytes give, against a
+// run: the rows (from the receipt's height) and the "too long" warnings. It
+// says it in a list (".TP", "998 bytes", "1 row, 1 \fBtoo long\fR ..."); README
+// points there.
+TEST(TooLong, ManualSaysWhatARunGives)
 {
     struct said {
         int rows = -1, warnings = -1;
     };
-    std::map<std::string, said> readme, manual;
-    const std::regex readme_row(R"(^\| (997|998|999|1,000) bytes \| (\d)\b[^|]*\| (\d)\b.*)");
-    std::istringstream r(read_file(std::string(SOURCE_DIR) + "/README.md"));
+    std::map<std::string, said> manual;
     std::smatch m;
-    for (std::string line; std::getline(r, line);)
-        if (std::regex_match(line, m, readme_row))
-            readme[m[1]] = {std::stoi(m[2]), std::stoi(m[3])};
     const std::regex manual_tag(R"(^(997|998|999|1,000) bytes$)");
     const std::regex manual_item(R"(^(\d) rows?\b[^,]*, (\d) \\fBtoo long\\fR.*)");
     std::istringstream g(read_file(std::string(SOURCE_DIR) + "/src/gen_xml.1"));
@@ -409,13 +439,39 @@ TEST(TooLong, ReadmeAndManualSayWhatARunGives)
         const std::string receipt = read_file(d / "r.svg");
         const std::size_t h = receipt.find("height=\"") + 8;
         got.rows = std::stoi(receipt.substr(h)) / 30 - 2 - 1;
-        for (const auto *doc : {&readme, &manual}) {
-            SCOPED_TRACE(doc == &readme ? "README.md" : "gen_xml.1");
-            ASSERT_EQ(doc->count(key), 1u);
-            EXPECT_EQ(doc->at(key).rows, got.rows);
-            EXPECT_EQ(doc->at(key).warnings, got.warnings);
-        }
+        ASSERT_EQ(manual.count(key), 1u);
+        EXPECT_EQ(manual.at(key).rows, got.rows);
+        EXPECT_EQ(manual.at(key).warnings, got.warnings);
     }
+}
+
+// README is for the shops: what they need first, within 1,600 words outside
+// its code blocks (counted as `wc -w` counts them); the rest is the manual
+// page's, which stays within 200 lines on an 80-column screen.
+TEST(Docs, ReadmeAndManualKeepTheirLength)
+{
+    std::istringstream r(read_file(std::string(SOURCE_DIR) + "/README.md"));
+    long long words = 0;
+    bool code = false;
+    for (std::string line; std::getline(r, line);) {
+        if (line.rfind("```", 0) == 0) {
+            code = !code;
+            continue;
+        }
+        std::istringstream in(line);
+        for (std::string word; !code && in >> word;)
+            ++words;
+    }
+    EXPECT_FALSE(code) << "a code block is not closed";
+    EXPECT_LE(words, 1600);
+    if (!have_command("man"))
+        GTEST_SKIP() << "man is not installed";
+    int status = 0;
+    const std::string page = command_output(
+        "MANWIDTH=80 man -l " + shell_word(std::string(SOURCE_DIR) + "/src/gen_xml.1") + " 2>&1",
+        &status);
+    ASSERT_EQ(status, 0) << page;
+    EXPECT_LE(std::count(page.begin(), page.end(), '\n'), 200);
 }
 
 /* ------------------------------------------------------------ field names */

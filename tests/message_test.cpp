@@ -409,6 +409,12 @@ TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
     const auto wide = [](const std::string &where, const std::string &what) {
         return "Warn line 1 too wide!\nl.txt:1:" + where + ": " + what + "\n";
     };
+    // A left text that runs off the right edge, and what to take off its end.
+    const auto off_right = [&](const std::string &text, const std::string &units,
+                               const std::string &take) {
+        return wide("1", "\"" + text + "\" runs off the right edge of the paper (" + units +
+                             "): take " + take + " off its end, or split it over two rows");
+    };
     run_cases({
         // 40 * 1933 * 30 - 576 * 2048 = 1139952, over 2048: 556.6; 20 fit
         {"a left text", rep("W", 40) + "\n",
@@ -461,6 +467,40 @@ TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
          wide("1", "\"" + rep("W", 40) +
                        "\" runs off the right edge of the paper (557 units): take 31 characters "
                        "off its end, or split it over two rows")},
+        // Two texts that each run off the paper: no cut of the first makes
+        // the row fit, so both are cut, each to fit a row of its own.
+        // Liberation Sans's advances (fontTools, and hb-shape unkerned):
+        // the left text is 42571 units wide, 42571 * 30 - 576 * 2048 =
+        // 97482, over 2048: 47.6; the right 50433, 50433 * 30 - 575 * 2048
+        // = 335390, over 2048: 163.8. Without "Arts" the left is 38361
+        // (1150830 <= 1179648; with its "A", 40296: 1208880); without
+        // "nt, thank you" the right is 38706 (1161180 <= 1177600; with the
+        // "n", 39845: 1195350).
+        {"two texts each off the paper",
+         "Central Library of the University of Applied Arts\t\tPlease keep this receipt as "
+         "proof of payment, thank you\n",
+         wide("1", "\"Central Library of the University of App\"... runs off the right edge of "
+                   "the paper (48 units) and \"Please keep this receipt as proof of pay\"... off "
+                   "the left edge (164 units): take 4 characters off the end of the first and 13 "
+                   "characters off the second, and give each a row of its own")},
+        // 21 * 57990 - 576 * 2048 = 38142, over 2048: 18.6. The right text
+        // fits on its own (20 W's fit 575 units), but beside it not even
+        // one W of the left does (2 * 21 W's > 1150 units); alone, 20 W's
+        // of it fit.
+        {"a text off the paper beside one that fills the room",
+         rep("W", 21) + "\t\t" + rep("W", 20) + "\n",
+         wide("1", "\"" + rep("W", 21) +
+                       "\" runs off the right edge of the paper (19 units), and the row's other "
+                       "texts leave it no room: take 1 character off its end and give it a row "
+                       "of its own")},
+        // The centre text runs off 137 units as above, and the left and
+        // right ones meet (22 W's > 575 units) whatever it is.
+        {"a centre text off the paper between texts that meet",
+         rep("W", 12) + "\t" + rep("W", 30) + "\t" + w10 + "\n",
+         wide("14", "\"" + rep("W", 30) +
+                        "\" runs off each side of the paper (137 units), and the row's other "
+                        "texts leave it no room: take 10 characters off its end and give it a "
+                        "row of its own")},
         // A wide character is one em: 20 * 2048 * 30 - 576 * 2048 = 49152,
         // over 2048: 24 exactly, not rounded up to 25; one character (61440)
         // is enough.
@@ -468,6 +508,24 @@ TEST(SecondLine, TooWideSaysWhichTextAndByHowMuch)
          wide("1", "\"" + rep("\xE4\xB8\x80", 20) +
                        "\" runs off the right edge of the paper (24 units): take 1 character off "
                        "its end, or split it over two rows")},
+        // A reference is one character, taken off whole or not at all (a
+        // piece of one prints as the text it is). The em space U+2003 is
+        // 2048, & 1366, a 1139. (17 * 1933 + 3 * 1139 + 2048 + 1933) * 30 -
+        // 576 * 2048 = 28122, over 2048: 13.7; the last W off leaves 38326,
+        // which fits (1149780).
+        {"a reference before the last character", rep("W", 17) + "aaa&#8195;W\n",
+         off_right(rep("W", 17) + "aaa&#8195;W", "14 units", "1 character")},
+        // (20 * 1933 + 2048) * 30 - 576 * 2048 = 41592, over 2048: 20.3; the
+        // 20 W's alone fit (1159800).
+        {"a reference last", rep("W", 20) + "&#8195;\n",
+         off_right(rep("W", 20) + "&#8195;", "21 units", "1 character")},
+        {"an HTML name last", rep("W", 20) + "&emsp;\n",
+         off_right(rep("W", 20) + "&emsp;", "21 units", "1 character")},
+        // (20 * 1933 + 569 + 2 * 1366) * 30 - 576 * 2048 = 79182, over 2048:
+        // 38.7; one & off leaves 40595 (1217850, too wide), two leave the
+        // W's (the space at the end is not drawn).
+        {"two references last", rep("W", 20) + " &amp;&amp;\n",
+         off_right(rep("W", 20) + " &amp;&amp;", "39 units", "2 characters")},
         // The quote: 40 characters, then "..." even for one more.
         // 41 * 1933 * 30 - 576 * 2048 = 1197942, over 2048: 584.9; 20 fit
         {"one character past the quote", rep("W", 41) + "\n",
@@ -530,6 +588,24 @@ TEST(Slips, FieldNamesGoneWrong)
         // first in the table of names wins.
         {"a tie", "charge_time_yy\n", near("1", "charge_time_yy", "charge_time_dmyy")},
         {"without a '_', no name is meant", "receiptid\t&amp;\n", ""},
+        // Among other text: a word (letters, digits and '_') with a '_' in it,
+        // within two edits of a name.
+        {"two edits among other text", "Total: chrge_valu\n",
+         slip("8", "Total: chrge_valu",
+              "holds \"chrge_valu\", which looks like the field name \"charge_value\" but "
+              "prints as it stands: put \"charge_value\", spelled exactly so, alone in a column "
+              "of its own")},
+        {"a word without a '_' among other text is no name", "receiptid x_y\n", ""},
+        {"digits are part of the word", "No. receipt_1d\n",
+         slip("5", "No. receipt_1d",
+              "holds \"receipt_1d\", which looks like the field name \"receipt_id\" but prints "
+              "as it stands: put \"receipt_id\", spelled exactly so, alone in a column of its "
+              "own")},
+        {"a digit after a name is part of the word", "x receipt_id2\n",
+         slip("3", "x receipt_id2",
+              "holds \"receipt_id2\", which looks like the field name \"receipt_id\" but prints "
+              "as it stands: put \"receipt_id\", spelled exactly so, alone in a column of its "
+              "own")},
         {"one warning for the row, the first column's", "Receipt_ID\tCharge_Value\n",
          slip("1", "Receipt_ID",
               "is the field name \"receipt_id\" in other letter case, and prints as it stands: "

@@ -340,4 +340,67 @@ TEST(ScriptWidth, JoiningAndConjunctsAsHarfBuzzShapesThem)
     }
 }
 
+// The rules the phrases above never meet, one row each, grouped by rule: a
+// text and what a browser draws it as, piece by piece, each piece shaped
+// by hb-shape in its font without kerning (a script's marks, which a
+// font of another script lacks, take no room in their own font and are
+// left out of the pieces).
+TEST(ScriptWidth, RulesThePhrasesNeverMeet)
+{
+    if (!have_command("hb-shape"))
+        GTEST_SKIP() << "hb-shape is not installed (Debian package libharfbuzz-bin)";
+    struct piece {
+        std::string font, text;   // the font: a Noto Sans face's name, or "" for Liberation
+    };
+    struct rule_case {
+        std::string text;
+        std::vector<piece> drawn;
+    };
+    const std::string nukta = "\xE0\xA4\xBC";   // U+093C, written apart from its consonant
+    const std::vector<rule_case> cases = {
+        // A direction isolate (U+2066) takes no room.
+        {"W\xE2\x81\xA6W", {{"", "W\xE2\x81\xA6W"}}},
+        // Arabic joining: a mark of another script between two letters (a
+        // Devanagari candrabindu, U+0900) lets them join; lam-alef joins
+        // no letter after it.
+        {"ب\xE0\xA4\x80ب", {{"NotoSansArabic", "بب"}}},
+        {"لاب", {{"NotoSansArabic", "لاب"}}},
+        // Conjuncts: the last consonant of a script's range (Khmer QA,
+        // Myanmar A) makes one; a vowel sign is no consonant; Sinhala
+        // makes one only with a zero-width joiner; a virama of one script
+        // makes none with a consonant of another.
+        {"ក្អ", {{"NotoSansKhmer", "ក្អ"}}},
+        {"က္အ", {{"NotoSansMyanmar", "က္အ"}}},
+        {"रू", {{"NotoSansDevanagari", "रू"}}},
+        {"ක්ෂ", {{"NotoSansSinhala", "ක්ෂ"}}},
+        {"क्ক", {{"NotoSansDevanagari", "क्"}, {"NotoSansBengali", "ক"}}},
+        // A consonant with its nukta written apart is the consonant with
+        // the nukta (U+095B za, U+0958 qa, Gurmukhi U+0A5B za) before a
+        // virama: ja, nukta, virama, ya; ka, nukta, virama, ssa (no kssa
+        // ligature), as the precomposed qa draws it; Gurmukhi ja, nukta,
+        // virama, ra (za is wider than ja).
+        {"ज" + nukta + "्य", {{"NotoSansDevanagari", "ज" + nukta + "्य"}}},
+        {"क" + nukta + "्ष", {{"NotoSansDevanagari", "क" + nukta + "्ष"}}},
+        {"\xE0\xA5\x98्ष", {{"NotoSansDevanagari", "\xE0\xA5\x98्ष"}}},
+        {"ਜ\xE0\xA8\xBC੍ਰ", {{"NotoSansGurmukhi", "ਜ\xE0\xA8\xBC੍ਰ"}}},
+        // Combining marks: i and a grave accent compose (U+00EC), and an
+        // acute after them composes with nothing.
+        {"i\xCC\x80\xCC\x81", {{"", "i\xCC\x80\xCC\x81"}}},
+    };
+    for (const rule_case &c : cases) {
+        double hb = 0;
+        for (const piece &p : c.drawn) {
+            const std::string font =
+                p.font.empty() ? liberation : noto_dir + p.font + "-Regular.ttf";
+            if (!file_exists(font))
+                GTEST_SKIP() << font
+                             << " is missing (Debian packages fonts-liberation2, fonts-noto-core)";
+            hb += static_cast<double>(shape({p.text}, font, false)[0].width);
+        }
+        const double tool = static_cast<double>(text_width(c.text.data(), c.text.size()));
+        EXPECT_LE(std::fabs(tool - hb), std::max(2.0, 0.01 * hb))
+            << "\"" << c.text << "\": the tool " << tool << ", shaped " << hb;
+    }
+}
+
 }   // namespace
