@@ -23,29 +23,22 @@ import time
 from selenium.webdriver.remote.file_detector import UselessFileDetector
 from selenium.webdriver.remote.webdriver import WebDriver
 
-# Selenium's command names -> Marionette's
-COMMANDS = {
-    "newSession": "WebDriver:NewSession", "get": "WebDriver:Navigate", "refresh": "WebDriver:Refresh",
-    "getCurrentUrl": "WebDriver:GetCurrentURL", "getTitle": "WebDriver:GetTitle",
-    "getPageSource": "WebDriver:GetPageSource",
-    "findElement": "WebDriver:FindElement", "findElements": "WebDriver:FindElements",
-    "findChildElement": "WebDriver:FindElement", "findChildElements": "WebDriver:FindElements",
-    "w3cExecuteScript": "WebDriver:ExecuteScript", "w3cExecuteScriptAsync": "WebDriver:ExecuteAsyncScript",
-    "clickElement": "WebDriver:ElementClick", "clearElement": "WebDriver:ElementClear",
-    "sendKeysToElement": "WebDriver:ElementSendKeys", "getElementText": "WebDriver:GetElementText",
-    "getElementTagName": "WebDriver:GetElementTagName", "getElementRect": "WebDriver:GetElementRect",
-    "getElementAttribute": "WebDriver:GetElementAttribute", "getElementProperty": "WebDriver:GetElementProperty",
-    "getElementValueOfCssProperty": "WebDriver:GetElementCSSValue",
-    "isElementSelected": "WebDriver:IsElementSelected", "isElementEnabled": "WebDriver:IsElementEnabled",
-    "w3cGetActiveElement": "WebDriver:GetActiveElement", "actions": "WebDriver:PerformActions",
-    "clearActionState": "WebDriver:ReleaseActions", "w3cGetAlertText": "WebDriver:GetAlertText",
-    "w3cAcceptAlert": "WebDriver:AcceptAlert", "w3cDismissAlert": "WebDriver:DismissAlert",
-    "w3cSetAlertValue": "WebDriver:SendAlertText", "screenshot": "WebDriver:TakeScreenshot",
-    "setWindowRect": "WebDriver:SetWindowRect", "getWindowRect": "WebDriver:GetWindowRect",
-    "switchToFrame": "WebDriver:SwitchToFrame", "switchToParentFrame": "WebDriver:SwitchToParentFrame",
-    "w3cGetCurrentWindowHandle": "WebDriver:GetWindowHandle", "w3cGetWindowHandles": "WebDriver:GetWindowHandles",
-    "setTimeouts": "WebDriver:SetTimeouts", "getTimeouts": "WebDriver:GetTimeouts", "printPage": "WebDriver:Print",
-}
+# Selenium's command names -> Marionette's (each "WebDriver:" and the name)
+COMMANDS = {selenium: "WebDriver:" + marionette for selenium, marionette in (pair.split("=") for pair in """
+    newSession=NewSession get=Navigate refresh=Refresh getCurrentUrl=GetCurrentURL getTitle=GetTitle
+    getPageSource=GetPageSource findElement=FindElement findElements=FindElements
+    findChildElement=FindElement findChildElements=FindElements w3cExecuteScript=ExecuteScript
+    w3cExecuteScriptAsync=ExecuteAsyncScript clickElement=ElementClick clearElement=ElementClear
+    sendKeysToElement=ElementSendKeys getElementText=GetElementText getElementTagName=GetElementTagName
+    getElementRect=GetElementRect getElementAttribute=GetElementAttribute
+    getElementProperty=GetElementProperty getElementValueOfCssProperty=GetElementCSSValue
+    isElementSelected=IsElementSelected isElementEnabled=IsElementEnabled
+    w3cGetActiveElement=GetActiveElement actions=PerformActions clearActionState=ReleaseActions
+    w3cGetAlertText=GetAlertText w3cAcceptAlert=AcceptAlert w3cDismissAlert=DismissAlert
+    w3cSetAlertValue=SendAlertText screenshot=TakeScreenshot setWindowRect=SetWindowRect
+    getWindowRect=GetWindowRect switchToFrame=SwitchToFrame switchToParentFrame=SwitchToParentFrame
+    w3cGetCurrentWindowHandle=GetWindowHandle w3cGetWindowHandles=GetWindowHandles
+    setTimeouts=SetTimeouts getTimeouts=GetTimeouts printPage=Print""".split())}
 
 # A profile for tests: no first-run pages, updates, reports or lookups of
 # its own (so that every request the network log holds is the page's), and
