@@ -1,12 +1,14 @@
 // The paper's geometry and the field names, as the receipt writer uses them,
 // for the designer's drawing and its list of field names: where a read's row
-// stands, how wide the paper is, where the logo's box lies. The page asks
-// the engine for these instead of keeping copies of its own.
+// stands (and how long a read is), how wide the paper is, where the logo's
+// box lies. The page asks the engine for these instead of keeping copies of
+// its own.
 
 #include <emscripten/emscripten.h>
 
 #include <iterator>
 
+#include "layout.h"
 #include "receipt.h"
 
 namespace {
@@ -76,6 +78,13 @@ EMSCRIPTEN_KEEPALIVE int geometry_logo_width()
 EMSCRIPTEN_KEEPALIVE int geometry_logo_height()
 {
     return logo_box(3);
+}
+
+// The most bytes one read of the layout takes: a longer line is several
+// reads, each a row of its own.
+EMSCRIPTEN_KEEPALIVE int geometry_read_max()
+{
+    return line_max;
 }
 
 // The field names, 0 up; a null pointer past the last.

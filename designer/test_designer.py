@@ -198,8 +198,10 @@ class Designer(DesignerPage, unittest.TestCase):
         self.open_layout(SHOP)
         self.toggle("#examples", True)
         texts = {t[2] for t in self.drawn_texts()}
-        self.assertIn("12.12.2026 21:19:05", texts)   # charge_time_dmyy_hms
-        self.assertIn("-4.30 EUR", texts)             # charge_value_sign
+        self.assertIn("08.12.2026 21:19:05", texts)   # charge_time_dmyy_hms
+        sign = self.find('#example-values input[data-field="charge_value_sign"]').get_attribute("value")
+        self.assertRegex(sign, r"^-.*4[.,]30|^\D*-4[.,]30")   # the browser's currency, a minus
+        self.assertIn(sign, texts)
         self.assertNotIn("charge_time_dmyy_hms", texts)
         self.assertEqual(self.driver.execute_script("return document.querySelectorAll('#example-warnings li').length"), 0)
         name = self.find('#example-values input[data-field="logged_user_name"]')

@@ -109,7 +109,7 @@ class DesignerConversionsAndPrint(DesignerPage, unittest.TestCase):
         self.assertEqual(webp[8:12], b"WEBP")
         cases = [("logo.gif", gif(700, 100, (0, 0, 0)), "GIF", (560, 80)),
                  ("logo.webp", webp, "WebP", (200, 50)),
-                 ("logo.svg", svg, "SVG", (300, 100)),
+                 ("logo.svg", svg, "an SVG picture", (560, 187)),   # grown to the box: 300 x 560/300
                  ("photo.png", png(1000, 1000, (90, 90, 90)), "1000\u00d71000", (220, 220))]
         self.set_layout_text("Total\t\t4.30\n")
         for name, data, why, size in cases:
@@ -133,6 +133,69 @@ class DesignerConversionsAndPrint(DesignerPage, unittest.TestCase):
         self.set_logo(LOGO_BMP)
         time.sleep(0.3)
         self.assertFalse(self.find("#logo-offer").is_displayed())
+        self.set_logo(None)
+
+    # an SVG of 400 x 160 units whose edges all fall on whole pixels at the
+    # box's size for it, 550 x 220 (1.375 pixels a unit): stripes 40 units
+    # wide above, a bar 40 units high below
+    STRIPES = (b'<svg xmlns="http://www.w3.org/2000/svg"%s viewBox="0 0 400 160">' +
+               b"".join(b'<rect x="%d" y="0" width="40" height="80"/>' % x for x in range(0, 400, 80)) +
+               b'<rect x="0" y="120" width="400" height="40"/></svg>\n')
+
+    GREYS = """
+        // a PNG's pixels, decoded by the browser: [width, height, black, grey]
+        // (grey: neither within 16 of black nor of white, an edge drawn soft)
+        const done = arguments[arguments.length - 1];
+        const img = new Image();
+        img.onload = () => {
+            const c = document.createElement('canvas');
+            c.width = img.naturalWidth; c.height = img.naturalHeight;
+            const ctx = c.getContext('2d');
+            ctx.fillStyle = '#fff'; ctx.fillRect(0, 0, c.width, c.height);
+            ctx.drawImage(img, 0, 0);
+            const d = ctx.getImageData(0, 0, c.width, c.height).data;
+            let black = 0, grey = 0;
+            for (let k = 0; k < d.length; k += 4) {
+                if (d[k] < 16) black++; else if (d[k] < 240) grey++;
+            }
+            done([c.width, c.height, black, grey]);
+        };
+        img.onerror = () => done(null);
+        img.src = 'data:image/png;base64,' + arguments[0];"""
+
+    def test_svg_logo_drawn_straight_at_the_boxs_size(self):
+        """An SVG logo, with a size of its own or only a viewBox, becomes a
+        PNG of the size it has in the logo's box, drawn at that size: its
+        edges are as sharp as rsvg-convert draws them at that size (none
+        soft, since every edge falls on a whole pixel); stretched from a
+        smaller drawing, they would be soft."""
+        self.set_layout_text("Total\t\t4.30\n")
+        reference = None
+        if shutil.which("rsvg-convert"):
+            drawn = subprocess.run(["rsvg-convert", "-w", "550", "-h", "220"], input=self.STRIPES % b"",
+                                   capture_output=True, check=True).stdout
+            reference = self.driver.execute_async_script(self.GREYS, base64.b64encode(drawn).decode())
+            self.assertEqual(reference[:2], [550, 220])
+        for size in (b' width="400" height="160"', b""):
+            with self.subTest(size=size):
+                self.set_logo(self.write("stripes.svg", self.STRIPES % size))
+                deadline = time.time() + 5
+                while not self.find("#logo-offer").is_displayed() and time.time() < deadline:
+                    time.sleep(0.05)
+                self.assertIn("stripes.svg is an SVG picture", self.find("#logo-offer-text").text)
+                self.assertIn("550\u00d7220", self.find("#logo-offer-button").text)
+                before = self.draws()
+                self.find("#logo-offer-button").click()
+                self.wait_drawn(before)
+                converted = self.script("return designer.logo()")
+                self.assertEqual(png_size(base64.b64decode(converted)), (550, 220))
+                width, height, black, grey = self.driver.execute_async_script(self.GREYS, converted)
+                # half of it black: five stripes 55 x 110 and a bar 550 x 55
+                self.assertEqual(black + grey, 550 * 220 // 2)
+                self.assertLess(grey, 50)
+                if reference:
+                    self.assertLessEqual(grey, reference[3] + 50)
+                    self.assertEqual(black, reference[2])
         self.set_logo(None)
 
     # ---- 6. the print view and the test print

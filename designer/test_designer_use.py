@@ -60,6 +60,52 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.assertEqual(self.find("#save").text, "Save receipt")
         self.assertEqual(self.saved_receipt(), expected)
 
+    def test_broken_receipt_never_prints(self):
+        """A receipt no browser can draw (a comment or a tag left open): the
+        print view and "Print test receipt" say why, in the status line's
+        words, and print nothing; mended, it prints."""
+        self.script("window.printCalls = 0; window.print = () => { window.printCalls++; }")
+        refusal = self.find("#no-print")
+        for layout in ("Coffee\t\t2.40\nA <!-- note\n", "<b>Total\t\t4.30\n"):
+            with self.subTest(layout=layout):
+                self.set_layout_text(layout)
+                expected, _, status = run_tool(self.tmp, self.write("unprintable.txt", layout.encode()))
+                self.assertEqual(status, 0)
+                self.assertFalse(well_formed(expected))
+                words = self.find("#status").text
+                self.assertIn("not well-formed XML", words)
+                self.find("#test-print").click()
+                time.sleep(0.3)
+                self.assertTrue(refusal.is_displayed())
+                self.assertIn(words, refusal.text)
+                self.assertEqual(self.script("return [window.printCalls, designer.state().printed]"), [0, 0])
+                self.toggle("#printed", True)
+                self.assertEqual(self.script("return document.querySelectorAll('#print canvas').length"), 0)
+                self.assertTrue(refusal.is_displayed())
+                self.assertIn(words, refusal.text)
+                self.toggle("#printed", False)
+        # printed from the browser's menu, the page is those words alone
+        self.load_page()
+        self.set_layout_text("<b>Total\t\t4.30\n")
+        refusal = self.find("#no-print")
+        self.assertFalse(refusal.is_displayed())
+        self.script("window.dispatchEvent(new Event('beforeprint'))")
+        self.assertTrue(refusal.is_displayed())
+        self.assertIn(self.find("#status").text, refusal.text)
+        self.script("window.printCalls = 0; window.print = () => { window.printCalls++; }")
+        # mended: the words go, the print view and the test print print
+        self.set_layout_text("Total\t\t4.30\n")
+        self.assertFalse(refusal.is_displayed())
+        self.toggle("#printed", True)
+        self.assertFalse(refusal.is_displayed())
+        self.toggle("#printed", False)
+        self.find("#test-print").click()
+        deadline = time.time() + 5
+        while self.script("return window.printCalls") == 0 and time.time() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(self.script("return window.printCalls"), 1)
+        self.assertGreater(self.script("return document.querySelectorAll('#print canvas').length"), 0)
+
     # ---- 2. the keyboard
 
     def test_enter_or_space_on_a_warning_moves_to_its_line_and_changes_nothing(self):
@@ -118,9 +164,10 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
             after.append(self.active())
             if after[-1] == "test-print":
                 break
+        # (the field names are one stop)
         names = self.script("return [...document.querySelectorAll('#fields button')].map(b => b.textContent)")
         warning = self.script("return document.querySelector('#warnings li[data-read] button').textContent.trim()")
-        self.assertEqual(after, names + [warning, "printed", "full-size", "test-print"])
+        self.assertEqual(after, names[:1] + [warning, "printed", "full-size", "test-print"])
         self.script("document.querySelector('#fields button').focus()")
         actions.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
         self.assertEqual(self.active(), "layout")
@@ -140,6 +187,78 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.assertEqual(self.script("return document.getElementById('layout').value").count("\t"),
                          before.count("\t") + 2)
 
+    def test_field_names_are_one_tab_stop_with_arrow_keys_inside(self):
+        names = self.script("return [...document.querySelectorAll('#fields button')].map(b => b.textContent)")
+        stops = lambda: self.script("return [...document.querySelectorAll('#fields button')]"
+                                    ".filter(b => b.tabIndex === 0).map(b => b.textContent)")
+        self.assertEqual(stops(), names[:1])
+        self.set_layout_text("Total")
+        self.script("const a = document.getElementById('layout'); a.setSelectionRange(5, 5);"
+                    "document.querySelector('#fields button').focus()")
+        actions = ActionChains(self.driver)
+        for key, at in ((Keys.ARROW_DOWN, 1), (Keys.ARROW_DOWN, 2), (Keys.ARROW_UP, 1), (Keys.END, 16),
+                        (Keys.ARROW_DOWN, 16), (Keys.HOME, 0), (Keys.ARROW_UP, 0), (Keys.ARROW_RIGHT, 1),
+                        (Keys.ARROW_DOWN, 2)):
+            actions.send_keys(key).perform()
+            self.assertEqual(self.active(), names[at], key)
+            self.assertEqual(stops(), [names[at]])
+        before = self.draws()
+        actions.send_keys(Keys.ENTER).perform()
+        self.wait_drawn(before)
+        self.assertEqual(self.active(), "layout")
+        self.assertEqual(self.script("return document.getElementById('layout').value"), "Total\t" + names[2])
+        # back to the list: the name used last, one TAB from the editor
+        actions.send_keys(Keys.ESCAPE).send_keys(Keys.TAB).perform()
+        self.assertEqual(self.active(), names[2])
+
+    def test_f8_goes_to_the_next_warning_and_shift_f8_to_the_previous(self):
+        self.assertIn("F8", self.find("#editor-hint").text)
+        self.assertIn("Shift+F8", self.find("#editor-hint").text)
+        wide = "Cappuccino grande with oat milk and extra foam"
+        lines = ["Coffee\t\t2.40", wide, "Tea\t\t1.90", "Cake\t\t3.10", wide + " too", "Total\t\t9.40"]
+        layout = "\n".join(lines) + "\n"
+        self.set_layout_text(layout)
+        self.assertEqual([line for _, _, line in self.warnings()], [2, 5])
+        self.script("const a = document.getElementById('layout'); a.focus(); a.setSelectionRange(0, 0)")
+        actions = ActionChains(self.driver)
+        for shift, line in ((False, 2), (False, 5), (False, 2), (True, 5), (True, 2), (True, 5)):
+            if shift:
+                actions.key_down(Keys.SHIFT).send_keys(Keys.F8).key_up(Keys.SHIFT).perform()
+            else:
+                actions.send_keys(Keys.F8).perform()
+            self.assertEqual(self.active(), "layout")
+            self.assertEqual(self.caret_line(), line, "shift" if shift else "F8")
+        self.assertEqual(self.script("return document.getElementById('layout').value"), layout)
+        # from anywhere on the page, from the caret's line on
+        self.script("document.getElementById('save').focus()")
+        actions.send_keys(Keys.F8).perform()
+        self.assertEqual((self.active(), self.caret_line()), ("layout", 2))
+
+    def test_the_preview_is_a_tab_stop_while_it_scrolls(self):
+        """The receipt's frame is never a stop; the pane it scrolls in is one,
+        with a visible focus mark, when the receipt is taller than the pane,
+        and its keys scroll it."""
+        self.set_layout_text("".join("Row %d\t\t1.00\n" % i for i in range(100)))
+        time.sleep(0.2)
+        self.script("document.getElementById('test-print').focus()")
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertEqual(self.active(), "preview")
+        outline = self.script("const s = getComputedStyle(document.activeElement);"
+                              "return [s.outlineStyle, parseFloat(s.outlineWidth)]")
+        self.assertNotEqual(outline[0], "none")
+        self.assertGreaterEqual(outline[1], 2)
+        self.assertEqual(self.script("return document.getElementById('preview').scrollTop"), 0)
+        ActionChains(self.driver).send_keys(Keys.PAGE_DOWN).perform()
+        time.sleep(0.3)
+        self.assertGreater(self.script("return document.getElementById('preview').scrollTop"), 100)
+        # a receipt the pane shows whole: no stop there (the TAB leaves the page)
+        self.set_layout_text("Tea\t\t1.90\n")
+        time.sleep(0.2)
+        self.assertFalse(self.script("return document.getElementById('preview').hasAttribute('tabindex')"))
+        self.script("document.getElementById('test-print').focus()")
+        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+        self.assertNotIn(self.active(), ("preview", "paper"))
+
     def test_axe_finds_no_violation(self):
         if not os.path.exists(AXE):
             if os.environ.get("CI"):
@@ -158,6 +277,9 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         check("a warning listed")
         self.set_layout_text("Price <b>big\t\t3\n")
         check("a broken receipt")
+        self.set_layout_text("".join("Row %d\t\t1.00\n" % i for i in range(100)))
+        self.assertEqual(self.script("return document.getElementById('preview').tabIndex"), 0)
+        check("the preview scrollable")
         self.toggle("#examples", True)
         check("the example values")
         self.toggle("#examples", False)
@@ -166,6 +288,72 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.toggle("#printed", False)
         self.open_layout(self.write("latin1.txt", b"Caf\xe9\t\t2.40\n"))
         check("an offer to convert")
+
+    # ---- the preview and the editor follow each other
+
+    ROW_ON_SCREEN = """
+        // where the drawn row holding the text is on the screen, and the pane
+        const pane = document.getElementById('preview').getBoundingClientRect();
+        const frame = document.getElementById('paper');
+        const text = [...frame.contentDocument.querySelectorAll('svg text')].find(t => t.textContent === arguments[0]);
+        let top, bottom;
+        if (document.getElementById('printed').checked) {
+            const c = document.querySelector('#print canvas'), r = c.getBoundingClientRect(), s = r.height / c.height;
+            const y = Number(text.getAttribute('y'));
+            top = r.top + (y - 20) * s;
+            bottom = r.top + (y + 4) * s;
+        } else {
+            const r = text.getBoundingClientRect(), f = frame.getBoundingClientRect();
+            top = f.top + r.top;
+            bottom = f.top + r.bottom;
+        }
+        return {top, bottom, paneTop: pane.top, paneBottom: pane.bottom, paneX: pane.left + pane.width / 2,
+                paneY: pane.top + pane.height / 2};"""
+
+    def caret_line(self):
+        return self.script("const a = document.getElementById('layout');"
+                           "return a.value.slice(0, a.selectionStart).split('\\n').length")
+
+    def test_preview_follows_the_caret_and_a_click_on_a_row_finds_its_line(self):
+        """The caret moved to line 81 of a long layout brings its row into
+        view, in the drawing and in the print view; a click on a row of the
+        paper puts the caret at the start of its line. The first line is
+        longer than one read, so it is two rows and every row after it is a
+        read further on."""
+        lines = ["x" * 1200] + ["Row %d\t\t1.00" % n for n in range(2, 122)]
+        self.set_logo(None)
+        self.set_layout_text("\n".join(lines) + "\n")
+        for printed in (False, True):
+            with self.subTest(printed=printed):
+                self.toggle("#printed", printed)
+                self.script("document.getElementById('preview').scrollTop = 0")
+                start = sum(len(line) + 1 for line in lines[:79])
+                self.script("const a = document.getElementById('layout'); a.focus(); a.setSelectionRange(arguments[0], arguments[0])",
+                            start)
+                ActionChains(self.driver).send_keys(Keys.DOWN).perform()
+                time.sleep(0.3)
+                self.assertEqual(self.caret_line(), 81)
+                row = self.script(self.ROW_ON_SCREEN, "Row 81")
+                self.assertGreaterEqual(row["top"], row["paneTop"], row)
+                self.assertLessEqual(row["bottom"], row["paneBottom"], row)
+                # a click on the row drawn nearest the middle of the pane
+                texts = ["Row %d" % n for n in range(2, 122)]
+                where = {t: self.script(self.ROW_ON_SCREEN, t) for t in texts}
+                middle = min(texts, key=lambda t: abs((where[t]["top"] + where[t]["bottom"]) / 2 - row["paneY"]))
+                self.assertNotEqual(middle, "Row 81")
+                box = where[middle]
+                preview = self.find("#preview")
+                ActionChains(self.driver).move_to_element_with_offset(
+                    preview, 0, int((box["top"] + box["bottom"]) / 2 - box["paneY"])).click().perform()
+                time.sleep(0.2)
+                self.assertEqual(self.active(), "layout")
+                self.assertEqual(self.caret_line(), int(middle.split()[1]))
+                self.assertEqual(self.script("const a = document.getElementById('layout');"
+                                             "return a.selectionEnd - a.selectionStart"), 0)
+                self.assertEqual(self.script("const a = document.getElementById('layout');"
+                                             "return a.value.slice(a.selectionStart).split('\\n')[0]"),
+                                 middle + "\t\t1.00")
+        self.toggle("#printed", False)
 
     # ---- 3. fits the screen
 
@@ -264,6 +452,50 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.assertIn("column", self.find("#editor-hint").text)
         note = self.script("return document.getElementById('paper').contentDocument.querySelector('.footer-note').textContent")
         self.assertIn("printing system", note)
+
+    def test_example_values_kept_after_a_reload_and_defaults_in_the_browsers_language(self):
+        """Values the shop typed come back after a reload, like the layout;
+        the others are the defaults, whose currency and order of day, month
+        and year follow the browser's language (8 December 2026)."""
+        field = lambda name: self.find('#example-values input[data-field="%s"]' % name)
+        self.toggle("#examples", True)
+        defaults = {name: field(name).get_attribute("value") for name in ("charge_time_stamp", "logged_user_oldcredit")}
+        for name, value in (("logged_user_name", "\u05de\u05d9\u05d4 \u05dc\u05d5\u05d9"),
+                            ("charge_value_sign", "-4.30 \u20aa")):
+            before = self.draws()
+            field(name).clear()
+            field(name).send_keys(value)
+            self.wait_drawn(before)
+        self.set_layout_text("Cashier\t\tlogged_user_name\nTotal\t\tcharge_value_sign\n")
+        time.sleep(0.6)   # kept a moment after the last change
+        self.load_page(keep=True)
+        self.toggle("#examples", True)
+        self.assertEqual(field("logged_user_name").get_attribute("value"), "\u05de\u05d9\u05d4 \u05dc\u05d5\u05d9")
+        self.assertEqual(field("charge_value_sign").get_attribute("value"), "-4.30 \u20aa")
+        for name, value in defaults.items():
+            self.assertEqual(field(name).get_attribute("value"), value)
+        texts = [t[2] for t in self.drawn_texts()]
+        self.assertIn("\u05de\u05d9\u05d4 \u05dc\u05d5\u05d9", texts)
+        self.assertIn("-4.30 \u20aa", texts)
+        self.toggle("#examples", False)
+        # the defaults by language: the currency of its country; the day,
+        # month and year in its order (worked out by hand from each country's
+        # custom), the time after them
+        cases = [("de-DE", "08.12.2026 21:19:05", "-4,30 \u20ac"),
+                 ("en-US", "12/08/2026 21:19:05", "-$4.30"),
+                 ("en-GB", "08/12/2026 21:19:05", "-\u00a34.30"),
+                 ("he-IL", r"08\D12\D2026 21:19:05", "\u20aa"),
+                 ("th", r"08\D12\D2026 21:19:05", "\u0e3f"),
+                 ("hi-IN", r"08\D12\D2026 21:19:05", "\u20b9"),
+                 ("ja-JP", r"2026\D12\D08 21:19:05", "430")]
+        for language, stamp, money in cases:
+            with self.subTest(language=language):
+                values = self.script("return designer.exampleDefaults(arguments[0])", language)
+                self.assertRegex(values["charge_time_stamp"], "^" + stamp + "$")
+                self.assertIn(money, values["charge_value_sign"])
+                self.assertIn("-", values["charge_value_sign"])
+                self.assertEqual(values["charge_time_dmyy"], "08.12.2026")   # the field's own order
+                self.assertNotRegex("".join(values.values()), "[\u200e\u200f\u061c\u00a0]")
 
     LEAVING = ("const e = new Event('beforeunload', {cancelable: true}); window.dispatchEvent(e);"
                "return e.defaultPrevented")

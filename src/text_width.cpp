@@ -1,12 +1,13 @@
 // text_width.cpp - the printed width of a text: the fonts' widths from the
-// generated tables, and the rules a shaper follows with them (Arabic
-// joining, conjuncts and vowel signs), each in one place here.
+// generated tables, and the rules a shaper follows with them (joining,
+// conjuncts and vowel signs, emoji sequences), each in one place here.
 
 #include "text_width.h"
 
 #include <algorithm>
 #include <iterator>
 
+#include "clusters.h"
 #include "font_widths.h"
 #include "layout.h"
 #include "text_chars.h"
@@ -19,61 +20,53 @@ static constexpr bool in(char32_t c, char32_t first, char32_t last)
     return c >= first && c <= last;
 }
 
-// Characters that take no room outside the tables' pages too: combining
-// marks, the soft hyphen, the zero-width and direction marks, the invisible
-// operators, the byte order mark and the variation selectors. This wins
-// over the font, which gives some of them a width of their own.
-static constexpr bool is_zero_width(char32_t c)
-{
-    return in(c, 0x0300, 0x036F) || c == 0x00AD || in(c, 0x200B, 0x200F) || in(c, 0x2060, 0x206F) ||
-           c == 0xFEFF || in(c, 0xFE00, 0xFE0F);
-}
-
-// East Asian wide characters, one em each: Hangul Jamo, CJK radicals and
-// symbols, kana, CJK ideographs, Hangul syllables, compatibility forms,
-// fullwidth forms and the supplementary ideographic planes.
-static constexpr bool is_wide(char32_t c)
-{
-    return in(c, 0x1100, 0x115F) || in(c, 0x2E80, 0x303E) || in(c, 0x3041, 0x33FF) ||
-           in(c, 0x3400, 0x4DBF) || in(c, 0x4E00, 0x9FFF) || in(c, 0xA960, 0xA97F) ||
-           in(c, 0xAC00, 0xD7A3) || in(c, 0xF900, 0xFAFF) || in(c, 0xFE30, 0xFE4F) ||
-           in(c, 0xFF01, 0xFF60) || in(c, 0xFFE0, 0xFFE6) || in(c, 0x20000, 0x3FFFD);
-}
-
+// Halfwidth forms, half an em where no font has them; every other
+// character no font has, the East Asian wide ones (CJK, kana, Hangul,
+// fullwidth forms) among them, one em.
 static constexpr bool is_halfwidth(char32_t c)
 {
     return in(c, 0xFF61, 0xFFDC) || in(c, 0xFFE8, 0xFFEE);
 }
 
-// The width a font gives c, or font_lacks.
-static constexpr unsigned short font_width(char32_t c)
+// The table's entry for c (see font_widths.h), or font_lacks. The table
+// covers planes 0 and 1, and after them U+E0000 to U+E0FFF (the tags and
+// the variation selectors).
+static constexpr unsigned short entry_of(char32_t c)
 {
-    if (c > 0xFFFF)
-        return font_lacks;
-    const unsigned short page = width_page[c >> width_page_bits];
-    if (page == width_page_none)
-        return font_lacks;
-    constexpr char32_t page_mask = (1u << width_page_bits) - 1;
-    return font_advance[(static_cast<std::size_t>(page) << width_page_bits) + (c & page_mask)];
+    constexpr char32_t plane_2 = 0x20000, tags = 0xE0000, tags_end = 0xE1000;
+    std::size_t at = c;
+    if (c >= plane_2) {
+        if (c < tags || c >= tags_end)
+            return font_lacks;
+        at = c - tags + plane_2;
+    }
+    constexpr std::size_t page_mask = (std::size_t{1} << width_page_bits) - 1,
+                          block_mask = (std::size_t{1} << width_block_bits) - 1;
+    const std::size_t block = width_blocks[at >> (width_page_bits + width_block_bits)];
+    const std::size_t page =
+        width_index[(block << width_block_bits) + ((at >> width_page_bits) & block_mask)];
+    return width_pages[(page << width_page_bits) + (at & page_mask)];
 }
 
-static constexpr int width_of(char32_t c)
+// What an entry says besides the width.
+static constexpr unsigned short kind_of(unsigned short e)
 {
-    if (is_zero_width(c))
-        return 0;
-    const unsigned short w = font_width(c);
-    if (w != font_lacks)
-        return w;
-    if (is_wide(c))
-        return font_em;
-    if (is_halfwidth(c))
-        return font_em / 2;
-    return font_em;   // any other character
+    return e == font_lacks ? 0 : e & ~width_bits;
+}
+
+// The width of c, whose entry is e.
+static constexpr int width_of(char32_t c, unsigned short e)
+{
+    if (e == font_lacks)
+        return is_halfwidth(c) ? font_em / 2 : font_em;
+    if (kind_of(e) == width_joins)
+        return joining_letters[e & width_bits].isolated;
+    return e & width_bits;
 }
 
 int char_width(char32_t c)
 {
-    return width_of(c);
+    return width_of(c, entry_of(c));
 }
 
 // Plain bytes: printable ASCII and DEL, but '&' (a reference), '<'
@@ -83,10 +76,12 @@ int char_width(char32_t c)
 static constexpr std::array<unsigned, 256> plain_widths()
 {
     std::array<unsigned, 256> t{};
-    for (int c = 0; c < 256; ++c)
+    for (int c = 0; c < 256; ++c) {
+        const auto code = static_cast<char32_t>(c);
         t[c] = c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != ']' && c != '_'
-                   ? static_cast<unsigned>(width_of(static_cast<char32_t>(c)))
+                   ? static_cast<unsigned>(width_of(code, entry_of(code)))
                    : not_plain_mark;
+    }
     return t;
 }
 
@@ -95,21 +90,22 @@ static_assert(line_buffer_size * font_em < not_plain_mark,
 
 extern const std::array<unsigned, 256> plain_advance = plain_widths();
 
-/* -------------------------------------------------------- Arabic joining */
+/* --------------------------------------------------------------- joining */
 
 // Unicode's joining types, as the table writes them.
 constexpr char non_joining = 'U', right_joining = 'R', dual_joining = 'D', join_causing = 'C',
                transparent = 'T', left_joining = 'L';
 
-constexpr char32_t zero_width_joiner = 0x200D, zero_width_non_joiner = 0x200C, lam = 0x0644;
+constexpr char32_t zero_width_joiner = 0x200D, zero_width_non_joiner = 0x200C;
 
-// The joining type of c, whose width alone is w: the table's for the Arabic
-// blocks; the zero-width joiner causes joining; other characters that take
-// no room (marks, format characters) are transparent; the rest join none.
-static char joining_type(char32_t c, int w)
+// The joining type of c, whose entry is e and width w: the table's for the
+// joining letters and the characters that cause joining; other characters
+// that take no room (marks, format characters) are transparent; the rest
+// join none.
+static char joining_type(char32_t c, unsigned short e, int w)
 {
-    if (c >= arabic_first && c - arabic_first < std::size(arabic_forms))
-        return arabic_join[c - arabic_first];
+    if (kind_of(e) == width_joins)
+        return joining_letters[e & width_bits].type;
     if (c == zero_width_joiner)
         return join_causing;
     return w == 0 && c != zero_width_non_joiner ? transparent : non_joining;
@@ -125,91 +121,60 @@ static bool joins_previous(char t)
     return t == dual_joining || t == right_joining || t == join_causing;
 }
 
-// The width of Arabic letter c (right- or dual-joining) in the form its
-// neighbours give it.
-static int form_width(char32_t c, bool after, bool before)
+// The width of joining letter l in the form its neighbours give it.
+static int form_width(const joining_letter &l, bool after, bool before)
 {
-    const arabic_form &f = arabic_forms[c - arabic_first];
     if (after && before)
-        return f.medial_form;
+        return l.medial_form;
     if (after)
-        return f.final_form;
+        return l.final_form;
     if (before)
-        return f.initial_form;
-    return width_of(c);
+        return l.initial_form;
+    return l.isolated;
 }
 
-static const lam_alef_ligature *lam_alef_with(char32_t alef)
+// The entry for the pair (first, second) in a table sorted by its first
+// and second characters (kept in 16 bits each), or null.
+template <class Pair, std::size_t n>
+static const Pair *pair_in(const Pair (&table)[n], char32_t first, char32_t second)
 {
-    for (const lam_alef_ligature &l : lam_alef)
-        if (l.alef == alef)
-            return &l;
-    return nullptr;
+    const auto a = static_cast<char16_t>(first), b = static_cast<char16_t>(second);
+    const Pair *p = std::lower_bound(table, table + n, 0, [&](const Pair &q, int) {
+        return q.first != a ? q.first < a : q.second < b;
+    });
+    return p != table + n && p->first == a && p->second == b ? p : nullptr;
 }
 
-/* -------------------------------------------------------------- clusters */
-
-// The code points the scripts with conjuncts take, first to last.
-static constexpr char32_t clusters_first =
-    std::min_element(
-        std::begin(cluster_scripts), std::end(cluster_scripts),
-        [](const cluster_script &a, const cluster_script &b) { return a.first < b.first; })
-        ->first;
-static constexpr char32_t clusters_last =
-    std::max_element(
-        std::begin(cluster_scripts), std::end(cluster_scripts),
-        [](const cluster_script &a, const cluster_script &b) { return a.last < b.last; })
-        ->last;
-
-// The script whose consonant c is, or null; its index in cluster_lead.
-static const cluster_script *consonant_of(char32_t c, int *k)
+// How far a shaper draws letter second, joined to first, from their
+// forms' sum, by whether first is medial (else initial) and second medial
+// (else final).
+static int joined_change(const joining_letter &first, char32_t second, bool first_medial,
+                         bool second_medial)
 {
-    if (c < clusters_first || c > clusters_last)
-        return nullptr;
-    for (const cluster_script &s : cluster_scripts)
-        if (in(c, s.first, s.last)) {
-            *k = s.at + static_cast<int>(c - s.first);
-            return cluster_lead[*k] == cluster_not_consonant ? nullptr : &s;
-        }
-    return nullptr;
-}
-
-// The consonants Unicode composes with a nukta (UnicodeData's canonical
-// decompositions): a consonant with its nukta written apart is the composed
-// one, whose own half and subjoined forms the tables hold.
-struct nukta_form {
-    char32_t consonant, nukta, composed;
-};
-constexpr nukta_form nukta_forms[] = {
-    {0x0928, 0x093C, 0x0929}, {0x0930, 0x093C, 0x0931}, {0x0933, 0x093C, 0x0934},
-    {0x0915, 0x093C, 0x0958}, {0x0916, 0x093C, 0x0959}, {0x0917, 0x093C, 0x095A},
-    {0x091C, 0x093C, 0x095B}, {0x0921, 0x093C, 0x095C}, {0x0922, 0x093C, 0x095D},
-    {0x092B, 0x093C, 0x095E}, {0x092F, 0x093C, 0x095F},                             // Devanagari
-    {0x09A1, 0x09BC, 0x09DC}, {0x09A2, 0x09BC, 0x09DD}, {0x09AF, 0x09BC, 0x09DF},   // Bengali
-    {0x0A32, 0x0A3C, 0x0A33}, {0x0A38, 0x0A3C, 0x0A36}, {0x0A16, 0x0A3C, 0x0A59},
-    {0x0A17, 0x0A3C, 0x0A5A}, {0x0A1C, 0x0A3C, 0x0A5B}, {0x0A2B, 0x0A3C, 0x0A5E},   // Gurmukhi
-};
-
-// The consonant that `consonant` and c make, or 0 when c is no nukta that
-// composes with it.
-static char32_t with_nukta(char32_t consonant, char32_t c)
-{
-    for (const nukta_form &f : nukta_forms)
-        if (f.consonant == consonant && f.nukta == c)
-            return f.composed;
+    const auto b = static_cast<char16_t>(second);
+    for (const joined_pair *p = joined_pairs + first.pairs_at;
+         p < joined_pairs + first.pairs_at + first.pairs; ++p)
+        if (p->second == b)
+            return p->change[(first_medial ? 2 : 0) + (second_medial ? 1 : 0)];
     return 0;
 }
 
-// How far a shaper draws the pair (first, second) from the sum of its
-// parts, where that is listed.
-static int pair_change(char32_t first, char32_t second)
+/* ----------------------------------------------------------------- emoji */
+
+constexpr char32_t emoji_selector = 0xFE0F, keycap = 0x20E3, skin_tone_first = 0x1F3FB,
+                   skin_tone_last = 0x1F3FF, flag_letter_first = 0x1F1E6,
+                   flag_letter_last = 0x1F1FF;
+
+static bool is_keycap_base(char32_t c)
 {
-    const auto *end = std::end(cluster_pairs);
-    const auto *p =
-        std::lower_bound(std::begin(cluster_pairs), end, 0, [&](const cluster_pair &q, int) {
-            return q.first != first ? q.first < first : q.second < second;
-        });
-    return p != end && p->first == first && p->second == second ? p->change : 0;
+    return in(c, '0', '9') || c == '#' || c == '*';
+}
+
+// Whether a zero-width joiner between emoji first and second makes one
+// glyph of them.
+static bool zwj_joins(char32_t first, char32_t second)
+{
+    return pair_in(emoji_zwj_pairs, first, second) != nullptr;
 }
 
 /* ------------------------------------------------------------ the whole */
@@ -217,94 +182,101 @@ static int pair_change(char32_t first, char32_t second)
 // What a text's characters add up to, as they come: a joining letter waits
 // for the next character that is not transparent, which decides its form;
 // a consonant remembers whether a virama followed it, so that the next
-// consonant makes a conjunct with it.
+// consonant makes a conjunct with it; an emoji remembers that it is one,
+// for what joins it into one glyph.
 struct shaping {
     long long width;
-    char32_t base;        // the last character that takes room, for a mark to compose with
-    char32_t held;        // an Arabic letter whose form waits, or 0
-    bool held_after;      // it joins the character before it
-    char last_type;       // the joining type of the last character not transparent
-    char32_t consonant;   // the last consonant, or 0
-    int consonant_k;      // its place in cluster_lead
-    const cluster_script *script;
-    int virama;   // after it: 0, a virama, a virama and a zero-width joiner
+    char32_t base;                // the last character that takes room, for a mark to compose with
+    const joining_letter *held;   // a joining letter whose form waits, or null
+    char32_t held_code;           // its code point
+    bool held_after;              // it joins the character before it
+    const joining_letter *joined;   // the letter it joins, where a pair starts with it, or null
+    bool joined_medial;             // that letter is medial
+    char last_type;                 // the joining type of the last character not transparent
+    cluster_state cluster;          // the conjunct or vowel signs it is in
+    char32_t last;                  // the last emoji, for a joiner to join to
+    bool emoji;                     // it is drawn as an emoji
+    bool emoji_joiner;              // a zero-width joiner followed that emoji
+    bool flag_open;                 // a flag's first letter waits for its second
 };
+
+// The held letter takes its form now that the character after it says
+// whether it joins it (before), and with the letter before it what the
+// pair adds.
+static void release_held(shaping *s, bool before)
+{
+    s->width += form_width(*s->held, s->held_after, before);
+    if (s->held_after && s->joined != nullptr)
+        s->width += joined_change(*s->joined, s->held_code, s->joined_medial, before);
+    s->joined = before && s->held->pairs != 0 ? s->held : nullptr;
+    s->joined_medial = s->held_after && before;
+    s->held = nullptr;
+}
 
 static void release(shaping *s, bool before)
 {
-    if (s->held != 0)
-        s->width += form_width(s->held, s->held_after, before);
-    s->held = 0;
+    if (s->held != nullptr)
+        release_held(s, before);
 }
 
-static void conjuncts(shaping *s, char32_t c, int w)
+// An emoji sequence is the one glyph the emoji font draws for it: the
+// presentation selector or a keycap mark makes an emoji of the character
+// before; a skin tone on an emoji, the second letter of a flag, and an
+// emoji joined to the one before by a zero-width joiner add nothing.
+// Returns what c adds, w alone.
+static int emoji_width(shaping *s, char32_t c, unsigned short e, int w)
 {
-    int k = 0;
-    const cluster_script *script = consonant_of(c, &k);
-    if (s->consonant != 0 && s->virama == 0 && c == s->script->virama) {
-        s->virama = 1;
-        return;
-    }
-    if (s->consonant != 0 && s->virama == 1 && c == zero_width_joiner) {
-        s->virama = 2;
-        return;
-    }
-    if (script != nullptr) {
-        // A joiner after the virama asks for the half form where the script
-        // needs none for a conjunct, and so for no ligature.
-        const bool joiner = s->script != nullptr && s->script->joiner;
-        if (s->consonant != 0 && s->virama > (joiner ? 1 : 0) && script == s->script)
-            s->width += cluster_lead[s->consonant_k] + cluster_trail[k] +
-                        (s->virama == 2 && !joiner ? 0 : pair_change(s->consonant, c));
-        s->consonant = c;
-        s->consonant_k = k;
-        s->script = script;
-        s->virama = 0;
-        return;
-    }
-    if (s->consonant != 0 && s->virama == 0) {
-        if (const char32_t composed = with_nukta(s->consonant, c)) {
-            // a nukta: the consonant with it is as wide as the composed one
-            // (Gurmukhi's can be wider) and makes the conjuncts
-            s->width += width_of(composed) - width_of(s->consonant);
-            if (consonant_of(composed, &k) != nullptr) {
-                s->consonant = composed;
-                s->consonant_k = k;
-            }
-            return;
+    const bool emoji = kind_of(e) == width_emoji;
+    if (!emoji && !s->emoji)
+        return w;   // no emoji here nor drawn before (whatever joins one follows one)
+    const bool joined = s->emoji_joiner;
+    s->emoji_joiner = false;
+    if (w == 0) {
+        // the selector and the keycap mark (of the table's emoji too) make an
+        // emoji of the character before, an emoji or a keycap's digit
+        const unsigned short b = entry_of(s->base);
+        if ((c == emoji_selector || c == keycap) && !s->emoji && s->base != 0 &&
+            (kind_of(b) == width_emoji || is_keycap_base(s->base))) {
+            s->width += emoji_advance - width_of(s->base, b);
+            s->emoji = true;
+            s->last = s->base;
         }
-        if (c >> 7 == s->consonant >> 7)   // a vowel sign of its block
-            s->width += pair_change(s->consonant, c);
-        if (w == 0)
-            return;   // a mark on the consonant: a virama may still follow
+        s->emoji_joiner = c == zero_width_joiner && s->emoji;
+        return 0;
     }
-    s->consonant = 0;
+    const bool flag_letter = in(c, flag_letter_first, flag_letter_last);
+    const bool second_letter = flag_letter && s->flag_open;
+    s->flag_open = flag_letter && !second_letter;
+    if (s->emoji && joined && emoji && zwj_joins(s->last, c)) {
+        s->last = c;   // what the next joiner joins to
+        return 0;
+    }
+    if (s->emoji && (in(c, skin_tone_first, skin_tone_last) || second_letter))
+        return 0;
+    s->last = c;
+    s->emoji = emoji && w == emoji_advance;
+    return w;
 }
 
 static void add(shaping *s, char32_t c)
 {
-    const int w = width_of(c);
-    const char t = joining_type(c, w);
+    const unsigned short e = entry_of(c);
+    const int alone = width_of(c, e);
+    const char t = joining_type(c, e, alone);
     if (t != transparent) {
         const bool joined = joins_next(s->last_type) && joins_previous(t);
-        if (s->held == lam && joined) {
-            if (const lam_alef_ligature *l = lam_alef_with(c)) {
-                s->width += s->held_after ? l->final_form : l->isolated;
-                s->held = 0;
-                s->last_type = right_joining;
-                s->consonant = 0;
-                return;
-            }
-        }
         release(s, joined);
         s->last_type = t;
-        if (t == right_joining || t == dual_joining) {
-            s->held = c;
+        if (t == right_joining || t == dual_joining || t == left_joining) {
+            s->held = &joining_letters[e & width_bits];
+            s->held_code = c;
             s->held_after = joined;
-            s->consonant = 0;
+            s->cluster.consonant = 0;
             return;
         }
+        s->joined = nullptr;
     }
+    const int w = emoji_width(s, c, e, alone);
     s->width += w;
     if (in(c, 0x0300, 0x036F)) {
         // a combining mark: the letter it composes with may be wider
@@ -315,7 +287,9 @@ static void add(shaping *s, char32_t c)
     } else if (w != 0) {
         s->base = c;
     }
-    conjuncts(s, c, w);
+    // a cluster goes on, or a consonant begins one
+    if (s->cluster.consonant != 0 || s->cluster.sign != 0 || kind_of(e) == width_consonant)
+        s->width += cluster_change(&s->cluster, c, e, w);
 }
 
 // Characters a renderer draws as one space in a run of them.
@@ -327,7 +301,8 @@ static bool is_white(char32_t c)
 long long text_width(const char *text, std::size_t n)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(text);
-    shaping sh{0, 0, 0, false, non_joining, 0, 0, nullptr, 0};
+    shaping sh{};
+    sh.last_type = non_joining;
     bool space = false;   // a run of white space waits to be drawn
     bool any = false;     // something was drawn before it
     for (std::size_t i = 0; i < n;) {

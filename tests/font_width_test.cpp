@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -319,11 +320,15 @@ TEST(FontWidthTable, GeneratorReproducesTheCheckedInTable)
         GTEST_SKIP() << font_file << " is missing (Debian package fonts-liberation2)";
     if (!have_command("hb-shape"))
         GTEST_SKIP() << "hb-shape is not installed (Debian package libharfbuzz-bin)";
-    for (const char *input : {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
-                              "/usr/share/fonts/truetype/noto/NotoSansEthiopic-Regular.ttf",
-                              "/usr/share/unicode/ArabicShaping.txt"})
+    for (const char *input :
+         {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+          "/usr/share/fonts/truetype/noto/NotoSansEthiopic-Regular.ttf",
+          "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+          "/usr/share/unicode/ArabicShaping.txt", "/usr/share/unicode/emoji/emoji-data.txt"})
         if (!file_exists(input))
-            GTEST_SKIP() << input << " is missing (Debian packages fonts-noto-core, unicode-data)";
+            GTEST_SKIP() << input
+                         << " is missing (Debian packages fonts-noto-core, "
+                            "fonts-noto-color-emoji, unicode-data)";
 
     int status = 0;
     const std::string generated =
@@ -349,6 +354,101 @@ TEST(FontWidthTable, GeneratorReproducesTheCheckedInTable)
         }
     }
     ADD_FAILURE() << "src/font_widths.h differs from the generator's output";
+}
+
+/* ------------------------------------------ every code point of the fonts */
+
+// A line of tests/font_advances.py: what the fonts say of one code point.
+struct font_say {
+    char32_t code;
+    std::string category;
+    long long liberation;          // -1 where Liberation Sans lacks it
+    long long emoji;               // -1 where Noto Color Emoji lacks it
+    bool presentation;             // it is drawn as an emoji by default
+    std::vector<long long> noto;   // the Noto faces' advances
+};
+
+std::vector<font_say> read_advances(const std::string &text)
+{
+    std::vector<font_say> out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::string code, cat, lib, emoji, noto;
+        in >> code >> cat >> lib >> emoji >> noto;
+        font_say f{static_cast<char32_t>(std::stoul(code, nullptr, 16)),
+                   cat,
+                   lib == "-" ? -1 : std::stoll(lib),
+                   emoji[0] == '-' ? -1 : std::stoll(emoji),
+                   emoji.back() == '*',
+                   {}};
+        if (noto != "-") {
+            std::istringstream list(noto);
+            for (std::string v; std::getline(list, v, ',');)
+                f.noto.push_back(std::stoll(v));
+        }
+        out.push_back(f);
+    }
+    return out;
+}
+
+// Every code point that Liberation Sans, Noto Color Emoji or a Noto face
+// has, read from the fonts with fontTools: the tool counts a mark drawn on
+// its base (Mn, Me) and a format character (Cf) 0, Liberation's advance
+// where it has the character, the emoji font's for an emoji (and for what
+// the text faces the tool takes lack), and else the advance of a Noto face
+// that has it. A character whose width a shaper makes may stray from every
+// face's advance: a spacing mark (Mc, what it adds after its letter) by up
+// to an em more, a joining letter alone or a letter of a kerned script to
+// half or twice it; a historic script's characters count a full em.
+TEST(FontWidthTable, EveryCodePointOfTheFonts)
+{
+    const std::string python = python_with_fonttools();
+    if (python.empty())
+        GTEST_SKIP() << "no python3 with fontTools (Debian package python3-fonttools)";
+    for (const char *input : {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                              "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+                              "/usr/share/unicode/emoji/emoji-data.txt"})
+        if (!have_font() || !file_exists(input))
+            GTEST_SKIP() << input
+                         << " is missing (Debian packages fonts-liberation2, "
+                            "fonts-noto-core, fonts-noto-color-emoji, unicode-data)";
+    int status = 0;
+    const std::vector<font_say> fonts =
+        read_advances(command_output(python + " '" SOURCE_DIR "/tests/font_advances.py'", &status));
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(fonts.size(), 30000u);
+    long long own = 0, shaped = 0, full_em = 0;
+    for (const font_say &f : fonts) {
+        const long long w = char_width(f.code);
+        char ref[16];
+        std::snprintf(ref, sizeof ref, "U+%04X ", static_cast<unsigned>(f.code));
+        if (f.category == "Cn" || f.category == "Co")
+            continue;   // newer than Python's Unicode, or for private use
+        if (f.category == "Mn" || f.category == "Me" || f.category == "Cf") {
+            EXPECT_EQ(w, 0) << ref << f.category;
+            continue;
+        }
+        if (f.liberation >= 0) {
+            EXPECT_EQ(w, f.liberation) << ref << "Liberation Sans";
+            continue;
+        }
+        if (f.emoji >= 0 && (f.presentation || f.noto.empty() || w == f.emoji)) {
+            EXPECT_EQ(w, f.emoji) << ref << "Noto Color Emoji";
+            continue;
+        }
+        const bool face = std::any_of(f.noto.begin(), f.noto.end(),
+                                      [&](long long a) { return std::llabs(a - w) <= 1; });
+        const bool near = std::any_of(f.noto.begin(), f.noto.end(), [&](long long a) {
+            return f.category == "Mc" ? w <= a + 2048 : 2 * w >= a && w <= 2 * a;
+        });
+        own += face;
+        full_em += !face && w == 2048;
+        shaped += !face && w != 2048;
+        EXPECT_TRUE(face || w == 2048 || near) << ref << f.category << " " << w;
+    }
+    std::printf("from a face's advance: %lld, as shaped: %lld, a full em: %lld\n", own, shaped,
+                full_em);
 }
 
 }   // namespace

@@ -58,14 +58,13 @@ if(NOT "${rc}" STREQUAL "1" OR NOT "${usage}" STREQUAL "${expected}" OR NOT "${e
 endif()
 
 # The manual page in man1, and the documentation where Debian keeps it
-# (README's picture where its link points), each the same bytes as its
+# (README's pictures below), each the same bytes as its
 # source: Linux text keeps its LF line ends.
 set(doc "${root}/share/doc/gen-xml")
 foreach(pair
     "${man_page}=src/gen_xml.1"
     "${doc}/copyright=packaging/copyright"
     "${doc}/README.md=README.md"
-    "${doc}/docs/example-receipt.png=docs/example-receipt.png"
     "${doc}/examples/shop.txt=examples/shop.txt"
     "${doc}/examples/logo.bmp=examples/logo.bmp"
     "${doc}/examples/make_logo.py=examples/make_logo.py")
@@ -83,6 +82,44 @@ foreach(pair
     message(FATAL_ERROR "${installed} differs from ${source}")
   endif()
 endforeach()
+
+# Every picture the README shows, beside it where its link points.
+file(READ "${SOURCE_DIR}/README.md" readme)
+string(REGEX MATCHALL "[(\"]docs/[A-Za-z0-9_.-]+\\.(png|jpg|svg)" pictures "${readme}")
+if(NOT pictures)
+  message(FATAL_ERROR "README.md shows no picture: the check below would check nothing")
+endif()
+foreach(picture IN LISTS pictures)
+  string(SUBSTRING "${picture}" 1 -1 picture)
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E compare_files "${doc}/${picture}" "${SOURCE_DIR}/${picture}"
+    RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "README.md shows ${picture}, which ${doc}/${picture} is not")
+  endif()
+endforeach()
+
+# The designer's menu entry, in a build that carries the designer: it opens
+# the installed page (the prefix's, not the build's), and the desktop's own
+# checker, where it is installed, finds nothing wrong.
+set(entry "${root}/share/applications/gen-xml-designer.desktop")
+if(EXISTS "${root}/share/gen-xml/designer/index.html")
+  if(NOT EXISTS "${entry}")
+    message(FATAL_ERROR "the designer is installed, but not its menu entry ${entry}")
+  endif()
+  file(READ "${entry}" desktop)
+  if(NOT desktop MATCHES "\nName=Receipt designer\n" OR
+     NOT desktop MATCHES "\nExec=xdg-open \"${prefix}/share/gen-xml/designer/index.html\"\n")
+    message(FATAL_ERROR "${entry} does not open ${prefix}/share/gen-xml/designer/index.html:\n${desktop}")
+  endif()
+  find_program(validate desktop-file-validate)
+  if(validate)
+    execute_process(COMMAND "${validate}" "${entry}" RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE said)
+    if(NOT rc EQUAL 0 OR NOT said STREQUAL "")
+      message(FATAL_ERROR "desktop-file-validate ${entry}:\n${said}")
+    endif()
+  endif()
+endif()
 
 file(REMOVE_RECURSE "${SCRATCH}")
 message(STATUS "installed and checked: ${program}, ${man_page}, ${doc}")

@@ -1,7 +1,8 @@
 // script_width_test.cpp - the tool's width of real receipt phrases in every
 // script a shop writes, against HarfBuzz's hb-shape with the fonts a
 // browser draws them in: Liberation Sans 2 (Arial's widths) where it has
-// the characters, else the script's Noto Sans face. Liberation's scripts
+// the characters, else the script's Noto face, Noto Color Emoji, Noto Sans
+// (the phrases are in script_phrases.cpp). Liberation's scripts
 // agree within one unit of the unkerned width (the tool does not kern);
 // Chinese, Japanese and Korean take one em a character; the others, shaped
 // as a browser shapes them (joined, with conjuncts, kerned), within 5 %.
@@ -19,153 +20,13 @@
 
 #include "field_text.h"
 #include "run_tool.h"
+#include "script_phrases.h"
 #include "shell_command.h"
 
 namespace {
 
 const std::string liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 const std::string noto_dir = "/usr/share/fonts/truetype/noto/";
-
-enum class measure { unkerned, full_em, shaped };
-
-// Receipt phrases: totals, receipt numbers, thanks, dates, amounts due,
-// cash and change, taxes, the shop's own words.
-struct script_phrases {
-    const char *script;
-    const char *font;   // Noto Sans face for the characters Liberation lacks
-    measure how;
-    std::vector<std::string> phrases;
-};
-
-const std::vector<script_phrases> &table()
-{
-    static const std::vector<script_phrases> t = {
-        {"Latin",
-         "",
-         measure::unkerned,
-         {"Total", "Receipt number 10452", "Thank you for your visit!", "Amount due", "Change",
-          "Gesamtbetrag inkl. MwSt.", "Dziękujemy za zakupy", "Teşekkür ederiz", "Reçu n° 88",
-          // Vietnamese, precomposed and with combining marks
-          "Tổng cộng", "Số hóa đơn", "Cảm ơn quý khách", "Số tiền phải trả",
-          "To\xCC\x82\xCC\x89ng co\xCC\x82\xCC\xA3ng",
-          "Ca\xCC\x89m o\xCC\x9Bn quy\xCC\x81 kha\xCC\x81"
-          "ch"}},
-        {"Greek",
-         "",
-         measure::unkerned,
-         {"Σύνολο", "Αριθμός απόδειξης", "Ευχαριστούμε πολύ", "Ημερομηνία", "Πληρωτέο ποσό",
-          "ΦΠΑ 24%"}},
-        {"Cyrillic",
-         "",
-         measure::unkerned,
-         {"Итого", "Номер чека", "Спасибо за покупку!", "Дата", "Сумма к оплате", "Наличные",
-          "Дякуємо", "Укупно за плаћање", "Общо"}},
-        {"Hebrew",
-         "",
-         measure::unkerned,
-         {"סה״כ לתשלום", "קבלה מספר 10452", "תודה רבה", "תאריך", "מזומן", "עודף", "מע״מ 17%",
-          "בית החולים", "מחלקת גבייה", "שָׁלוֹם"}},
-        {"Chinese",
-         "",
-         measure::full_em,
-         {"合计", "收据号码", "谢谢惠顾", "日期", "应付金额", "现金"}},
-        {"Japanese",
-         "",
-         measure::full_em,
-         {"合計", "領収書番号", "ありがとうございました", "日付", "お支払い金額", "お釣り"}},
-        {"Korean",
-         "",
-         measure::full_em,
-         {"합계", "영수증 번호", "감사합니다", "날짜", "결제 금액", "거스름돈"}},
-        {"Arabic",
-         "NotoSansArabic",
-         measure::shaped,
-         {"المجموع", "رقم الإيصال", "شكرا لزيارتكم", "التاريخ", "المبلغ المستحق", "نقدا", "الباقي",
-          "رسوم الخدمة", "بلدية المدينة", "إيصال استلام", "الرصيد المتبقي", "لا يسترد المبلغ",
-          // with vowel marks and shadda, with tatweel, lam-alef after a letter
-          "مُحَمَّد", "شكـــرا", "السلام عليكم", "سلامة"}},
-        {"Persian",
-         "NotoSansArabic",
-         measure::shaped,
-         {"جمع کل", "شماره رسید", "با تشکر از خرید شما", "تاریخ", "مبلغ قابل پرداخت",
-          "مالیات بر ارزش افزوده", "چاپ رنگی", "پرداخت نقدی",
-          // with zero-width non-joiners
-          "می\xE2\x80\x8Cخواهید", "کتاب\xE2\x80\x8Cها"}},
-        {"Urdu",
-         "NotoSansArabic",
-         measure::shaped,
-         {"کل رقم", "رسید نمبر", "شکریہ", "تاریخ", "ادا شدہ رقم", "باقی رقم", "نقد ادائیگی"}},
-        {"Thai",
-         "NotoSansThai",
-         measure::shaped,
-         {"รวมทั้งสิ้น", "เลขที่ใบเสร็จ", "ขอบคุณที่ใช้บริการ", "วันที่", "ยอดชำระ", "เงินสด", "เงินทอน",
-          "ภาษีมูลค่าเพิ่ม", "ค่าพิมพ์เอกสาร", "อินเทอร์เน็ตคาเฟ่"}},
-        {"Lao",
-         "NotoSansLao",
-         measure::shaped,
-         {"ລວມທັງໝົດ", "ເລກທີໃບບິນ", "ຂອບໃຈຫຼາຍໆ", "ວັນທີ", "ເງິນສົດ", "ເງິນທອນ"}},
-        {"Khmer",
-         "NotoSansKhmer",
-         measure::shaped,
-         {"សរុប", "លេខវិក្កយបត្រ", "សូមអរគុណ", "កាលបរិច្ឆេទ", "ប្រាក់ត្រូវបង់", "ប្រាក់អាប់"}},
-        {"Myanmar",
-         "NotoSansMyanmar",
-         measure::shaped,
-         {"စုစုပေါင်း", "ပြေစာအမှတ်", "ကျေးဇူးတင်ပါသည်", "ရက်စွဲ", "ငွေသား", "ပြန်အမ်းငွေ"}},
-        {"Devanagari",
-         "NotoSansDevanagari",
-         measure::shaped,
-         {"कुल योग", "रसीद संख्या", "धन्यवाद", "दिनांक", "देय राशि", "नकद", "शेष राशि", "महाविद्यालय",
-          "छात्र का नाम", "परीक्षा शुल्क", "पुस्तकालय", "एकूण रक्कम", "जम्मा रकम", "श्री गणेश", "प्रिंटिंग शुल्क",
-          "कृपया रसीद संभालकर रखें"}},
-        {"Bengali",
-         "NotoSansBengali",
-         measure::shaped,
-         {"মোট", "রসিদ নম্বর", "ধন্যবাদ", "তারিখ", "প্রদেয় অর্থ", "নগদ", "ভ্যাট", "ছাত্রের নাম"}},
-        {"Gurmukhi",
-         "NotoSansGurmukhi",
-         measure::shaped,
-         {"ਕੁੱਲ", "ਰਸੀਦ ਨੰਬਰ", "ਧੰਨਵਾਦ", "ਮਿਤੀ", "ਬਕਾਇਆ ਰਕਮ", "ਨਕਦ", "ਪ੍ਰਿੰਟ"}},
-        {"Gujarati",
-         "NotoSansGujarati",
-         measure::shaped,
-         {"કુલ રકમ", "રસીદ નંબર", "આભાર", "તારીખ", "ચૂકવવાની રકમ", "રોકડ", "વિદ્યાર્થી"}},
-        {"Tamil",
-         "NotoSansTamil",
-         measure::shaped,
-         {"மொத்தம்", "ரசீது எண்", "நன்றி", "தேதி", "செலுத்த வேண்டிய தொகை", "ரொக்கம்", "கல்லூரி"}},
-        {"Telugu",
-         "NotoSansTelugu",
-         measure::shaped,
-         {"మొత్తం", "రసీదు సంఖ్య", "ధన్యవాదాలు", "తేదీ", "చెల్లించవలసిన మొత్తం", "నగదు", "విద్యార్థి"}},
-        {"Kannada",
-         "NotoSansKannada",
-         measure::shaped,
-         {"ಒಟ್ಟು", "ರಸೀದಿ ಸಂಖ್ಯೆ", "ಧನ್ಯವಾದಗಳು", "ದಿನಾಂಕ", "ಪಾವತಿಸಬೇಕಾದ ಮೊತ್ತ", "ನಗದು", "ವಿದ್ಯಾರ್ಥಿ"}},
-        {"Malayalam",
-         "NotoSansMalayalam",
-         measure::shaped,
-         {"ആകെ തുക", "രസീത് നമ്പർ", "നന്ദി", "തീയതി", "അടയ്ക്കേണ്ട തുക", "പണം", "വിദ്യാർത്ഥി"}},
-        {"Sinhala",
-         "NotoSansSinhala",
-         measure::shaped,
-         {"මුළු එකතුව", "රිසිට්පත් අංකය", "ස්තුතියි", "දිනය", "ගෙවිය යුතු මුදල", "මුදල්", "ශිෂ්\xE2\x80\x8Dයයා"}},
-        {"Georgian",
-         "NotoSansGeorgian",
-         measure::shaped,
-         {"სულ", "ქვითრის ნომერი", "გმადლობთ", "თარიღი", "გადასახდელი თანხა", "ნაღდი ფული"}},
-        {"Armenian",
-         "NotoSansArmenian",
-         measure::shaped,
-         {"Ընդամենը", "Կտրոնի համար", "Շնորհակալություն", "Ամսաթիվ", "Վճարման ենթակա գումար",
-          "Կանխիկ"}},
-        {"Ethiopic",
-         "NotoSansEthiopic",
-         measure::shaped,
-         {"ጠቅላላ", "የደረሰኝ ቁጥር", "እናመሰግናለን", "ቀን", "የሚከፈል መጠን", "ጥሬ ገንዘብ"}},
-    };
-    return t;
-}
 
 struct shaped_line {
     long long width;   // the advances, in 2048ths of an em
@@ -239,41 +100,53 @@ std::vector<double> browser_widths(const script_phrases &s)
     for (const std::string &p : s.phrases)
         for (const std::string &w : words_of(p))
             words.push_back(w);
+    // Each word in the first font that has all its characters: Liberation
+    // Sans, then the table's fonts in order.
     const bool kern = s.how == measure::shaped;
-    const std::vector<shaped_line> in_liberation = shape(words, liberation, kern);
-    std::vector<std::string> others;
-    for (std::size_t i = 0; i < words.size(); ++i)
-        if (!in_liberation[i].complete)
-            others.push_back(words[i]);
-    std::vector<shaped_line> in_noto;
-    if (!others.empty()) {
-        EXPECT_NE(std::string(s.font), "") << s.script << ": " << others[0];
-        in_noto = shape(others, noto_dir + s.font + "-Regular.ttf", kern);
+    std::vector<shaped_line> word_width = shape(words, liberation, kern);
+    for (const std::string &font : s.fonts) {
+        std::vector<std::string> others;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            if (!word_width[i].complete)
+                others.push_back(words[i]);
+        const std::vector<shaped_line> in_font = shape(others, noto_dir + font, kern);
+        for (std::size_t i = 0, o = 0; i < words.size(); ++i)
+            if (!word_width[i].complete && in_font[o++].complete)
+                word_width[i] = in_font[o - 1];
     }
-    std::size_t w = 0, o = 0;
+    std::size_t w = 0;
     for (const std::string &p : s.phrases) {
         const std::vector<std::string> pw = words_of(p);
         double sum = 569.0 * static_cast<double>(pw.size() - 1);
-        for (std::size_t k = 0; k < pw.size(); ++k, ++w)
-            sum += static_cast<double>(in_liberation[w].complete ? in_liberation[w].width
-                                                                 : in_noto[o++].width);
+        for (std::size_t k = 0; k < pw.size(); ++k, ++w) {
+            EXPECT_TRUE(word_width[w].complete) << s.script << ": no font has all of " << pw[k];
+            sum += static_cast<double>(word_width[w].width);
+        }
         widths.push_back(sum);
     }
     return widths;
+}
+
+std::vector<script_phrases> table()
+{
+    std::vector<script_phrases> t = first_phrases();
+    for (script_phrases &s : added_phrases())
+        t.push_back(s);
+    return t;
 }
 
 TEST(ScriptWidth, RealPhrasesAsTheyAreShaped)
 {
     if (!have_command("hb-shape"))
         GTEST_SKIP() << "hb-shape is not installed (Debian package libharfbuzz-bin)";
-    for (const script_phrases &s : table()) {
-        const std::string font = noto_dir + s.font + "-Regular.ttf";
-        if (!file_exists(liberation) || (*s.font != '\0' && !file_exists(font)))
-            GTEST_SKIP()
-                << "a font is missing (Debian packages fonts-liberation2, fonts-noto-core)";
-    }
-    std::printf("%-11s %8s %8s   (tool / shaped - 1, per cent)\n", "script", "median", "worst");
-    for (const script_phrases &s : table()) {
+    const std::vector<script_phrases> phrases = table();
+    for (const script_phrases &s : phrases)
+        for (const std::string &font : s.fonts)
+            if (!file_exists(liberation) || !file_exists(noto_dir + font))
+                GTEST_SKIP() << "a font is missing (Debian packages fonts-liberation2, "
+                                "fonts-noto-core, fonts-noto-color-emoji)";
+    std::printf("%-22s %8s %8s   (tool / shaped - 1, per cent)\n", "script", "median", "worst");
+    for (const script_phrases &s : phrases) {
         const std::vector<double> expected = browser_widths(s);
         std::vector<double> off;
         for (std::size_t i = 0; i < s.phrases.size(); ++i) {
@@ -291,7 +164,7 @@ TEST(ScriptWidth, RealPhrasesAsTheyAreShaped)
         const double median = off.size() % 2 == 1
                                   ? off[off.size() / 2]
                                   : (off[off.size() / 2 - 1] + off[off.size() / 2]) / 2;
-        std::printf("%-11s %+7.1f%% %+7.1f%%\n", s.script, median, by_size.back());
+        std::printf("%-22s %+7.1f%% %+7.1f%%\n", s.script, median, by_size.back());
     }
 }
 
@@ -300,7 +173,9 @@ TEST(ScriptWidth, RealPhrasesAsTheyAreShaped)
 // letter that joins on one side only, a tatweel, the zero-width joiner and
 // non-joiner, vowel marks and spaces between letters, lam-alef alone and
 // after a letter; a Devanagari virama at the end, with a non-joiner (no
-// conjunct) and a joiner (a half form, no ligature), reph and rakar.
+// conjunct) and a joiner (a half form, no ligature), reph and rakar; the
+// pairs of Mongolian letters that take forms of their own; Myanmar's
+// medials with a vowel below; a virama that takes room (Balinese, Javanese).
 TEST(ScriptWidth, JoiningAndConjunctsAsHarfBuzzShapesThem)
 {
     if (!have_command("hb-shape"))
@@ -324,6 +199,13 @@ TEST(ScriptWidth, JoiningAndConjunctsAsHarfBuzzShapesThem)
           "क्\xE2\x80\x8D"
           "ष",
           "क्ष", "र्क", "क्र", "स्त्र", "श्री", "पत्नी"}},
+        // a vowel after a word's first letter, g and a vowel, i after e
+        {"NotoSansMongolian", {"ᠮᠥ", "ᠮᠥᠩ", "ᠭᠥ", "ᠨᠡᠢ", "ᠨᠡᠢᠲᠡ"}},
+        // u and uu after a medial, and after a vowel after it
+        {"NotoSansMyanmar", {"ကြု", "ချူ", "မြို", "ကွု", "ကု"}},
+        // a Balinese and a Javanese virama, which take room of their own
+        {"NotoSansBalinese", {"ᬓ᭄ᬲ", "ᬓ᭄"}},
+        {"NotoSansJavanese", {"ꦩ꧀ꦭ", "ꦩ꧀"}},
     };
     for (const context &c : cases) {
         const std::string font = noto_dir + c.font + "-Regular.ttf";

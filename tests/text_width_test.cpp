@@ -112,8 +112,46 @@ TEST(TextWidth, ZeroWidthAndCharactersOutsideTheFont)
         {"\xEF\xBD\xA1", 1024},               // halfwidth ideographic full stop U+FF61
         {"\xEF\xBC\x81", 2048},               // fullwidth exclamation mark U+FF01
         {"\xCD\xB8", 2048},                   // U+0378, in the Greek block but not in the font
-        {"\xF0\x9F\x98\x80", 2048},           // emoji U+1F600
-        {"&#x1F600;", 2048},
+        {"\xF0\x9F\x98\x80", 2550},           // emoji U+1F600, in Noto Color Emoji: 1.245 em
+        {"&#x1F600;", 2550},
+        // marks and format characters by their Unicode category, wherever
+        // they are: a Thaana vowel sign, a Tibetan vowel sign, an N'Ko tone
+        // mark (Mn), a Mongolian variation selector (Mn) and vowel separator
+        // (Cf), the enclosing keycap (Me), a tag (Cf), variation selector-17
+        {"W&#x7A6;&#xF72;&#x7EB;&#x180B;&#x180E;", 1933},
+        {"W&#x20E3;&#xE0067;&#xE0100;", 1933},
+    });
+}
+
+// An emoji sequence is the one glyph Noto Color Emoji draws for it, 2550
+// units of its 2048 (hb-shape on the font gives one glyph of 2550 for each
+// sequence below, two for two flags, a flag and a letter, or two emoji
+// that no recommended sequence joins); Liberation's W 1933, copyright sign
+// 1509, space 569, digit 1139.
+TEST(TextWidth, EmojiSequencesAreOneGlyph)
+{
+    check_widths({
+        {"\xE2\xAD\x90\xE2\xAD\x90", 5100},               // two stars
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 2550},       // thumbs up, medium skin tone
+        {"\xF0\x9F\x8F\xBD", 2550},                       // the skin tone alone
+        {"\xF0\x9F\x91\x8D \xF0\x9F\x8F\xBD", 5669},      // apart: 2550 + 569 + 2550
+        {"&#x1F1E9;&#x1F1EA;", 2550},                     // a flag: D, E
+        {"&#x1F1E9;&#x1F1EA;&#x1F1EB;&#x1F1F7;", 5100},   // two flags
+        {"&#x1F1E9;&#x1F1EA;&#x1F1EB;", 5100},            // a flag and a letter
+        {"&#x1F1E9;", 2550},                              // a letter alone
+        {"1&#xFE0F;&#x20E3;", 2550},                      // keycap 1
+        {"1&#x20E3;", 2550},                              // without the selector
+        {"#&#xFE0F;&#x20E3; 12", 5397},                   // 2550 + 569 + 1139 + 1139
+        {"&#xA9;", 1509},                                 // copyright sign, as text
+        {"&#xA9;&#xFE0F;", 2550},                         // as an emoji
+        {"&#x2615;&#xFE0F;", 2550},                       // hot beverage, emoji already
+        // man, woman, girl joined; woman cook with a skin tone
+        {"&#x1F468;&#x200D;&#x1F469;&#x200D;&#x1F467;", 2550},
+        {"&#x1F469;&#x1F3FE;&#x200D;&#x1F373;", 2550},
+        {"&#x2B50;&#x200D;&#x2B50;", 5100},   // no sequence joins two stars
+        // the flag of Scotland: a black flag and tags
+        {"&#x1F3F4;&#xE0067;&#xE0062;&#xE0073;&#xE0063;&#xE0074;&#xE007F;", 2550},
+        {"W&#x200D;&#x2B50;", 4483},   // a joiner after a letter: 1933 + 2550
     });
 }
 
@@ -125,8 +163,11 @@ TEST(TextWidth, ZeroWidthAndCharactersOutsideTheFont)
 // ligature (U+2500, U+FB01) among them. Then the Noto Sans face of each
 // script the font lacks, in 1000ths of an em times 2048 / 1000: Thai ko
 // kai 600 and a tone mark (Mn), Devanagari ka 762 and virama (Mn), Bengali
-// ka 807, Tamil ka 825, Myanmar ka 1124, Arabic alef and beh alone 238 and
-// 993, Khmer ka 636.
+// ka 807, the Tamil rupee sign 1050, Myanmar ka 1124, Arabic alef and beh alone 238 and
+// 993, Khmer ka 636; Noto Sans for the rest Liberation lacks: Greek heta
+// U+0370 443, Cyrillic U+052F 586, the medium mathematical space 222, a
+// superscript zero 350, the rouble sign 582, U+2100 714, the fraction one
+// seventh 816. Noto Color Emoji's emoji are 2550 units of 2048.
 TEST(CharWidth, EdgesOfTheRanges)
 {
     struct cp_case {
@@ -135,19 +176,19 @@ TEST(CharWidth, EdgesOfTheRanges)
     };
     const cp_case cases[] = {
         {0x0020, 569},  {0x007E, 1196}, {0x00A0, 569},   {0x00AD, 0},     {0x024F, 1024},
-        {0x0250, 1139}, {0x02FF, 682},  {0x0300, 0},     {0x036F, 0},     {0x0370, 2048},
-        {0x0378, 2048}, {0x03FF, 1479}, {0x0400, 1366},  {0x052F, 2048},  {0x1E00, 1366},
+        {0x0250, 1139}, {0x02FF, 682},  {0x0300, 0},     {0x036F, 0},     {0x0370, 907},
+        {0x0378, 2048}, {0x03FF, 1479}, {0x0400, 1366},  {0x052F, 1200},  {0x1E00, 1366},
         {0x1FFF, 2048}, {0x2000, 1024}, {0x200A, 171},   {0x200B, 0},     {0x200F, 0},
-        {0x2010, 682},  {0x205F, 2048}, {0x2060, 0},     {0x206F, 0},     {0x2070, 2048},
-        {0x20A0, 1139}, {0x20AC, 1139}, {0x20BD, 2048},  {0x2100, 2048},  {0x2116, 2197},
-        {0x2122, 2048}, {0x2150, 2048}, {0x3042, 2048},  {0x4E2D, 2048},  {0xAC00, 2048},
+        {0x2010, 682},  {0x205F, 455},  {0x2060, 0},     {0x206F, 0},     {0x2070, 717},
+        {0x20A0, 1139}, {0x20AC, 1139}, {0x20BD, 1192},  {0x2100, 1462},  {0x2116, 2197},
+        {0x2122, 2048}, {0x2150, 1671}, {0x3042, 2048},  {0x4E2D, 2048},  {0xAC00, 2048},
         {0xFDFF, 2048}, {0xFE00, 0},    {0xFE0F, 0},     {0xFE10, 2048},  {0xFEFE, 2048},
         {0xFEFF, 0},    {0xFF00, 2048}, {0xFF01, 2048},  {0xFF60, 2048},  {0xFF61, 1024},
         {0xFFDC, 1024}, {0xFFDD, 2048}, {0xFFE6, 2048},  {0xFFE7, 2048},  {0xFFE8, 1024},
-        {0xFFEE, 1024}, {0xFFEF, 2048}, {0x1F600, 2048}, {0x3FFFD, 2048}, {0x10FFFF, 2048},
+        {0xFFEE, 1024}, {0xFFEF, 2048}, {0x1F600, 2550}, {0x3FFFD, 2048}, {0x10FFFF, 2048},
         {0x05D0, 1286}, {0x05EA, 1415}, {0x05B0, 0},     {0x05F4, 1235},  {0x0488, 0},
         {0x2500, 1451}, {0xFB01, 1024}, {0x0590, 2048},  {0x0E01, 1229},  {0x0E48, 0},
-        {0x0915, 1561}, {0x094D, 0},    {0x0995, 1653},  {0x0B95, 1690},  {0x1000, 2302},
+        {0x0915, 1561}, {0x094D, 0},    {0x0995, 1653},  {0x0BF9, 2150},  {0x1000, 2302},
         {0x0627, 487},  {0x0628, 2034}, {0x1780, 1303},
     };
     for (const cp_case &c : cases) {

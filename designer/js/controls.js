@@ -2,7 +2,7 @@
 // and the frame in parallel, then the first run.
 
 function buildExampleTable() {
-    for (const [name, value] of Object.entries(EXAMPLE_VALUES)) {
+    for (const [name, value] of Object.entries(exampleDefaults(navigator.language))) {
         const tr = document.createElement('tr');
         const th = document.createElement('th');
         const label = document.createElement('label');
@@ -13,7 +13,7 @@ function buildExampleTable() {
         const input = document.createElement('input');
         input.type = 'text';
         input.id = 'example-' + name;
-        input.value = value;
+        input.value = input.defaultValue = value;
         input.dataset.field = name;
         input.addEventListener('input', scheduleRedraw);
         td.appendChild(input);
@@ -25,6 +25,8 @@ function buildExampleTable() {
 function wireControls() {
     wireEditor();
     wireCaret();
+    wireFollow();
+    wireKeys();
     ui.openLayoutButton.addEventListener('click', () => ui.openLayout.click());
     ui.logoButton.addEventListener('click', () => ui.logo.click());
     ui.openLayout.addEventListener('change', () => {
@@ -106,8 +108,8 @@ function setControls(enabled) {
         el.disabled = !enabled;
 }
 
-// Which font the drawing is in, and, for a script of the layout whose Noto
-// Sans this computer lacks, that it falls back to another.
+// Which font the drawing is in, and, for the text of the layout whose Noto
+// face this computer lacks, that it falls back to another.
 function showFont() {
     const found = state.fontFound;
     let text, error = !found;
@@ -120,11 +122,11 @@ function showFont() {
     }
     const lacking = state.notoMissing.filter(([, chars]) => chars.test(ui.layout.value)).map(([s]) => s);
     if (lacking.length) {
-        const names = lacking.map((s) => 'Noto Sans ' + s).join(', ');
+        const names = lacking.join(', ');
         error = true;
         text += ' This computer lacks ' + names + ': that text is drawn in another ' +
             'font, so its widths are NOT the measured ones. The warnings are still right. ' +
-            'Install ' + names + ' (Debian: fonts-noto-core) for a true preview.';
+            'Install ' + names + ' (Debian: fonts-noto-core, fonts-noto-color-emoji) for a true preview.';
     }
     if (ui.fontNote.textContent !== text) {
         ui.fontNote.className = error ? 'error' : 'ok';
@@ -163,6 +165,7 @@ window.designer = {
                    pending: state.pending || state.running || !!state.again, broken: state.broken,
                    scale: state.scale, printed: state.printed || 0}),
     logo: () => (state.logoBytes ? toBase64(state.logoBytes) : null),
+    exampleDefaults: (language) => exampleDefaults(language),
     redraw: () => redraw(),
 };
 

@@ -138,10 +138,13 @@ async function decodeLogo(bytes, kind) {
     }
 }
 
-// The PNG size for a picture: within the box, its shape kept.
-function fitBox(w, h) {
+// The PNG size for a picture: within the box, its shape kept. A drawing of
+// pixels only shrinks; a vector drawing (an SVG) grows to the box as well,
+// so that it is drawn straight at the size it will have there, not drawn
+// small and stretched by the receipt's viewer.
+function fitBox(w, h, grows) {
     const box = state.geometry.logoBox;
-    const s = Math.min(1, box.width / w, box.height / h);
+    const s = Math.min(grows ? Infinity : 1, box.width / w, box.height / h);
     return [Math.max(1, Math.round(w * s)), Math.max(1, Math.round(h * s))];
 }
 
@@ -161,9 +164,11 @@ async function offerLogoConversion(bytes, name) {
         showLogoOffer(null);
         return;
     }
-    const [pw, ph] = fitBox(w, h);
+    const [pw, ph] = fitBox(w, h, kind === 'SVG');
+    // (of the kinds named here only SVG is said with a vowel: "an ess-vee-gee")
+    const kindName = kind ? (kind === 'SVG' ? 'an ' : 'a ') + kind : 'not a BMP, PNG or JPEG';
     const why = !embeddable
-        ? name + ' is ' + (kind ? 'a ' + kind : 'not a BMP, PNG or JPEG') + ' picture: gen_xml takes BMP, PNG and ' +
+        ? name + ' is ' + kindName + ' picture: gen_xml takes BMP, PNG and ' +
           'JPEG logos and would declare this one a BMP, which it is not.'
         : name + ' is ' + w + '\u00d7' + h + ' pixels, larger than the logo\u2019s box (' + box.width + '\u00d7' +
           box.height + '): the receipt would carry ' + Math.round(bytes.length / 1024) + ' KB of it.';

@@ -41,21 +41,21 @@ async function findFont() {
     return null;
 }
 
-// The scripts whose Noto Sans this computer lacks: [script, RegExp of its
-// characters], from the rules with a unicode-range.
+// The faces this computer lacks: [face, RegExp of its characters], from
+// the rules with a unicode-range.
 async function findNoto() {
     const missing = [];
     for (const rule of fontRules()) {
         const range = rule.style.getPropertyValue('unicode-range');
         if (!range)
             continue;
-        const script = fontNames(rule)[0].replace(/^Noto Sans /, '');
+        const face = fontNames(rule)[0];
         try {
-            await new FontFace('GenXml probe ' + script, rule.style.getPropertyValue('src')).load();
+            await new FontFace('GenXml probe ' + face, rule.style.getPropertyValue('src')).load();
         } catch (e) {
             const chars = [...range.matchAll(/U\+([0-9A-F]+)(?:-([0-9A-F]+))?/gi)]
                 .map((m) => '\\u{' + m[1] + '}' + (m[2] ? '-\\u{' + m[2] + '}' : '')).join('');
-            missing.push([script, new RegExp('[' + chars + ']', 'u')]);
+            missing.push([face, new RegExp('[' + chars + ']', 'u')]);
         }
     }
     return missing;

@@ -121,20 +121,27 @@ function syncScroll() {
     ui.gutter.scrollTop = ui.layout.scrollTop;
 }
 
-// Select a layout line in the editor and bring the read's row on the paper
-// into view.
-function goToLine(line, read) {
+// Select a layout line in the editor (its start to its end, or only its
+// start when `caretOnly`), scrolled into view; returns the line's number.
+function selectLine(line, caretOnly) {
     const lines = editorLines();
     const n = Math.min(Math.max(line, 1), lines.length);
     let start = 0;
     for (let i = 0; i < n - 1; i++)
         start += lines[i].length + 1;
-    const end = start + lines[n - 1].length;
+    const end = caretOnly ? start : start + lines[n - 1].length;
     ui.layout.focus();
     ui.layout.setSelectionRange(start, end);
     const lineHeight = parseFloat(getComputedStyle(ui.layout).lineHeight) || 18;
     ui.layout.scrollTop = Math.max(0, (n - 3) * lineHeight);
     syncScroll();
+    return n;
+}
+
+// Select a layout line in the editor and bring the read's row on the paper
+// into view.
+function goToLine(line, read) {
+    const n = selectLine(line, false);
     scrollPaperTo(rowBaseline(read || n));
 }
 
@@ -173,10 +180,11 @@ function onActivate(button, act) {
 }
 
 function showTabMode() {
-    ui.editorHint.textContent = editor.tabMoves
+    ui.editorHint.textContent = (editor.tabMoves
         ? 'TAB now moves to the next control. Ctrl+M: TAB types a TAB again.'
         : 'TAB types a TAB: it starts the next column (left, centre, right). ' +
-          'To leave the editor: Esc, then TAB (Shift+TAB goes back); or Ctrl+M, and TAB moves on.';
+          'To leave the editor: Esc, then TAB (Shift+TAB goes back); or Ctrl+M, and TAB moves on.') +
+        ' F8 and Shift+F8: the next and the previous warning\u2019s line.';
     ui.editorHint.classList.toggle('moving', editor.tabMoves);
 }
 
@@ -187,6 +195,7 @@ function buildFieldList() {
         button.type = 'button';
         button.textContent = name;
         button.title = 'Insert ' + name + ' at the cursor, in a column of its own';
+        button.tabIndex = ui.fields.children.length ? -1 : 0;   // one TAB stop: keys.js
         onActivate(button, () => insertField(name));
         li.appendChild(button);
         ui.fields.appendChild(li);

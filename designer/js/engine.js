@@ -33,8 +33,8 @@
 // return the writer's own constants.
 //
 // What the page adds of its own: the drawing (in a font of Arial's
-// widths, and for the scripts Arial lacks in the Noto Sans the widths are
-// measured in), example values in place of the field names with the rows they
+// widths, and for what Arial lacks in the Noto faces and the emoji font the
+// widths are measured in), example values in place of the field names with the rows they
 // would push off the paper or into another column (measured on the drawing),
 // the view as a 203-dpi black-and-white thermal printer makes it, and
 // conversions, on the user's request, of files the tool cannot take
@@ -72,6 +72,7 @@ async function startEngine() {
             logoShift: engine._geometry_logo_shift(),
             pitch: engine._geometry_row_pitch(),
             fontSize: engine._geometry_font_size(),
+            readMax: engine._geometry_read_max(),
             logoBox: {x: engine._geometry_logo_x(), y: engine._geometry_logo_y(),
                       width: engine._geometry_logo_width(), height: engine._geometry_logo_height()},
         };

@@ -13,21 +13,8 @@ const ui = {
     logoOffer: $('logo-offer'), logoOfferText: $('logo-offer-text'), logoOfferButton: $('logo-offer-button'),
     examplePanel: $('example-panel'), exampleWarnings: $('example-warnings'),
     exampleValues: $('example-values'), fontNote: $('font-note'), printNote: $('print-note'),
+    noPrint: $('no-print'),
     preview: $('preview'), paper: $('paper'), print: $('print'), pageSize: $('page-size'),
-};
-
-// What a field is replaced with in "Show example values": realistic and
-// editable. The date and time in each field's own order of day, month and
-// year; amounts with their sign.
-const EXAMPLE_VALUES = {
-    charge_time_stamp: '2026-12-12 21:19:05', charge_time_dmyy_hms: '12.12.2026 21:19:05',
-    charge_time_yymd_hms: '2026.12.12 21:19:05', charge_time_dmyy: '12.12.2026',
-    charge_time_yymd: '2026.12.12', charge_time_hms: '21:19:05', charge_value_sign: '-4.30 EUR',
-    charge_value: '4.30', charge_sign: '-', logged_user_name_login: 'Maria Schneider (mschneider)',
-    logged_user_name: 'Maria Schneider', logged_user_login: 'mschneider',
-    logged_user_oldcredit: '25.00 EUR', cfg_hostname: 'till-2.cornershop.local',
-    logged_user_currentcredit: '20.70 EUR', servercfg_receipt_text: 'Thank you for your visit',
-    receipt_id: '000417',
 };
 
 const state = {
@@ -38,7 +25,7 @@ const state = {
     receipt: null,         // Uint8Array of the last run's receipt, or null
     broken: false,         // the receipt is not well-formed XML
     status: null, fontFound: null,
-    notoMissing: [],       // [script, RegExp of its characters] without its Noto Sans here
+    notoMissing: [],       // [face, RegExp of its characters]: the Noto faces not here
     dirty: false,          // changed since the layout or the receipt was saved
     pending: false, running: false, lastDraw: 0, draws: 0,
 };
@@ -168,6 +155,7 @@ async function drawAll() {
     markLines(lineMarks);
     showPaperMarks(paperMarks);
     showStatus(result, list, drawn === 'broken');
+    showPrintRefusal();
     if (ui.printed.checked)
         await drawPrint();
     fitPaper();
@@ -278,7 +266,8 @@ function keepSession() {
     state.keepTimer = setTimeout(() => {
         const kept = {name: state.layoutName, text: ui.layout.value,
                       bytes: state.layoutBytes ? toBase64(state.layoutBytes) : null,
-                      logoName: state.logoName, logo: state.logoBytes ? toBase64(state.logoBytes) : null};
+                      logoName: state.logoName, logo: state.logoBytes ? toBase64(state.logoBytes) : null,
+                      examples: keptExamples()};
         try {
             localStorage.setItem(STORE, JSON.stringify(kept));
         } catch (e) {
@@ -301,6 +290,7 @@ function restoreSession() {
     if (!kept || typeof kept.text !== 'string')
         return false;
     ui.layout.value = kept.text;
+    restoreExamples(kept.examples);
     state.layoutName = kept.name || 'layout.txt';
     state.layoutBytes = kept.bytes ? fromBase64(kept.bytes) : null;
     if (state.layoutBytes)

@@ -47,14 +47,37 @@ function printTile(i) {
     return tile;
 }
 
+// A receipt that no browser can draw (not well-formed XML, not UTF-8), or
+// no receipt at all, has nothing to print: the print view and the test
+// print say why, in the status line's words, and print nothing.
+function showPrintRefusal() {
+    if (state.svg)
+        state.printRefused = false;
+    const refused = !state.svg && (ui.printed.checked || !!state.printRefused);
+    const text = refused ? 'Nothing to print: ' + ui.status.textContent : '';
+    ui.noPrint.hidden = !refused;
+    if (ui.noPrint.textContent !== text)
+        ui.noPrint.textContent = text;
+}
+
+// Whether the receipt cannot be printed; if so, the words that say why
+// are shown until it can.
+function cannotPrint() {
+    if (state.svg)
+        return false;
+    state.printRefused = true;
+    showPrintRefusal();
+    return true;
+}
+
 async function drawPrint() {
     const svg = state.svg;
     const g = state.geometry;
     const width = g.width;
-    const height = svg ? Math.max(1, Math.round(Number(svg.getAttribute('height')) || 1)) : 1;
+    const height = svg ? Math.max(1, Math.round(Number(svg.getAttribute('height')) || 1)) : 0;
     const image = svg && svg.querySelector('image');
     const logo = image ? await printedLogo(image) : null;
-    const count = Math.ceil(height / TILE);
+    const count = Math.ceil(height / TILE);   // none when there is nothing to print
     while (printView.tiles.length > count)
         printView.tiles.pop().canvas.remove();
     const items = Array.from({length: count}, () => []);
@@ -176,6 +199,8 @@ function dither(pixels) {
 // The test print: the print view, drawn now if it is not shown, through the
 // browser's print dialog on paper 80 mm wide and as long as the receipt.
 async function printTestReceipt() {
+    if (cannotPrint())
+        return;
     if (!ui.printed.checked)
         await drawPrint();
     setPageSize();
@@ -184,9 +209,11 @@ async function printTestReceipt() {
 }
 
 // The paper: 80 mm wide, as long as the receipt at 203 dpi and a margin.
-// Also set when the page is printed from the browser's menu.
+// Also set when the page is printed from the browser's menu, which, for a
+// receipt that cannot be printed, prints only the words that say why.
 function setPageSize() {
+    cannotPrint();
     const height = printView.tiles.reduce((sum, t) => sum + t.canvas.height, 0);
-    const mm = Math.ceil(height / DPI * 25.4) + 10;
+    const mm = height ? Math.ceil(height / DPI * 25.4) + 10 : 40;
     ui.pageSize.textContent = '@page { size: 80mm ' + mm + 'mm; margin: 0 }';
 }
