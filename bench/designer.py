@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Benchmark the receipt designer: the time from one keystroke in the editor
-to the redrawn preview, in headless Chromium.
+to the redrawn preview, in headless Chromium or, with BROWSER=firefox, in
+headless Firefox.
 
-    bench/designer.py [build-designer/designer/index.html] [rounds]
+    [BROWSER=firefox] bench/designer.py [build-designer/designer/index.html] [rounds]
 
 Each round replaces one character of a row in the middle of the layout (as
 typing does: the text changed in place, then an input event) and measures,
@@ -10,10 +11,11 @@ in the page, until the preview is redrawn (the run, the drawing, the
 warnings and marks in place) and until the next frame after it (painted).
 Printed: the medians and the slowest tenth for a 100-row layout (plain,
 with example values, in the print view with a logo), for a 1,000-row
-layout (plain and in the print view), the time a burst of 200 one-line
+layout (plain, with 500 warnings, and in the print view), the time a burst of 200 one-line
 insertions into a 2,000-row layout takes to settle, and the size of the
 page with its engine. Goals (median, painted): 100 rows under 16 ms, 1,000
-rows under 50 ms, 1,000 rows in the print view under 100 ms.
+rows under 50 ms, 1,000 rows with 500 warnings under 33 ms, 1,000 rows in the
+print view under 100 ms.
 """
 
 import os
@@ -31,11 +33,13 @@ ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 40
 
 
 
-def layout(articles):
-    """A shop's long receipt: a header, the articles, totals and fields."""
+def layout(articles, warned=0):
+    """A shop's long receipt: a header, the articles, totals and fields; the
+    first `warned` articles too wide for the paper, each a warning."""
     rows = ["\tCorner Shop", "\t12 Main Street, Springfield", "\tcfg_hostname", "",
             "Receipt\t#\treceipt_id", "Date\t\tcharge_time_dmyy_hms"]
-    rows += ["Article %d\t%dx\t%d.%02d" % (i, i % 4 + 1, i % 20, i % 100) for i in range(1, articles + 1)]
+    rows += [("Article %d with a name much too long for the paper\t%dx\t%d.%02d" if i <= warned else
+              "Article %d\t%dx\t%d.%02d") % (i, i % 4 + 1, i % 20, i % 100) for i in range(1, articles + 1)]
     rows += ["", "Total\t\tcharge_value_sign", "\tservercfg_receipt_text", "\tThank you!"]
     assert len(rows) == articles + 10
     return "\n".join(rows) + "\n"
@@ -87,6 +91,10 @@ def set_layout(driver, text):
 
 
 def start_browser():
+    if os.environ.get("BROWSER") == "firefox":
+        sys.path.insert(0, os.path.join(ROOT, "designer"))
+        from marionette import Firefox
+        return Firefox()
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -110,7 +118,7 @@ def rounds(driver):
 
 def report(name, drawn, painted):
     tenth = lambda xs: sorted(xs)[int(len(xs) * 0.9)]
-    print("%-34s drawn %6.1f ms (slowest tenth %6.1f)   painted %6.1f ms (slowest tenth %6.1f)" %
+    print("%-36s drawn %6.1f ms (slowest tenth %6.1f)   painted %6.1f ms (slowest tenth %6.1f)" %
           (name, statistics.median(drawn), tenth(drawn), statistics.median(painted), tenth(painted)))
 
 
@@ -137,6 +145,10 @@ def main():
         driver.find_element("id", "printed").click()
         set_layout(driver, layout(990))
         report("4. 1,000 rows, plain preview", *rounds(driver))
+        set_layout(driver, layout(990, warned=500))
+        warned = driver.execute_script("return document.querySelectorAll('#warnings li[data-read]').length")
+        report("4b. 1,000 rows, %d warnings" % warned, *rounds(driver))
+        set_layout(driver, layout(990))
         driver.find_element("id", "printed").click()
         report("5. 1,000 rows, print view, logo", *rounds(driver))
         driver.find_element("id", "printed").click()

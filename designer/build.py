@@ -23,11 +23,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 # designer/js/: the engine's bridge, the editor and its bold, italic and
 # underline, the drawing and its display copy of the receipt, the print
-# view, the preview and the editor following each other, the keyboard beyond
-# the editor, the conversions, the example values, the page's wiring and its
-# controls
-SCRIPTS = ["engine.js", "editor.js", "emphasis.js", "drawing.js", "display.js", "print.js", "follow.js",
-           "keys.js", "convert.js", "examples.js", "page.js", "controls.js"]
+# view, the caret and the editor's columns, the preview and the editor
+# following each other, the keyboard beyond the editor, the conversions, the
+# example values, the page's wiring and its controls
+SCRIPTS = ["engine.js", "editor.js", "emphasis.js", "drawing.js", "display.js", "print.js", "caret.js",
+           "follow.js", "keys.js", "convert.js", "examples.js", "page.js", "controls.js"]
 
 
 def compile_engine(work):

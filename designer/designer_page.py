@@ -1,10 +1,13 @@
 #!/usr/bin/python3
 """What the designer's browser tests share: the page in headless Chromium
-driven by Selenium, the command-line tool to compare with, small files made
-by hand, and the ways of driving the page (opening, typing, saving, waiting
-for the redraw). The tests are in test_designer.py (the engine's bytes,
-the drawing, safety) and test_designer_use.py (the page in use: keyboard,
-screen sizes, help, conversions, the print view)."""
+driven by Selenium or, with BROWSER=firefox, in headless Firefox driven
+over Marionette behind the same Selenium WebDriver (marionette.py), the
+command-line tool to compare with, small files made by hand, and the ways
+of driving the page (opening, typing, saving, waiting for the redraw). The
+tests are in test_designer.py (the engine's bytes, the drawing, safety),
+test_designer_use.py (the page in use: keyboard, screen sizes, help),
+test_designer_convert.py (conversions, the print view) and
+test_designer_editor.py (the editor's marks, right-to-left rows)."""
 
 
 import base64
@@ -81,7 +84,16 @@ def run_tool(workdir, layout, logo=None):
     return data, err, proc.returncode
 
 
+BROWSER = os.environ.get("BROWSER", "chromium")
+FIREFOX = BROWSER == "firefox"
+
+
 def start_browser(download_dir):
+    """Headless Chromium (Selenium and chromedriver) or, with BROWSER=firefox,
+    headless Firefox (over Marionette): the same WebDriver either way."""
+    if FIREFOX:
+        from marionette import Firefox
+        return Firefox(download_dir)
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -94,6 +106,55 @@ def start_browser(download_dir):
                               options=options)
     driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": download_dir})
     return driver
+
+
+def browser_with_fonts(tmp, font_dirs):
+    """Headless Chromium, or Firefox, that sees only the fonts in `font_dirs`."""
+    conf = os.path.join(tmp, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>' +
+                "".join("<dir>%s</dir>" % d for d in font_dirs) +
+                "<cachedir>%s/cache</cachedir></fontconfig>\n" % tmp)
+    env = dict(os.environ, FONTCONFIG_FILE=conf)
+    if FIREFOX:
+        from marionette import Firefox
+        driver = Firefox(env=env)
+    else:
+        driver = chromium_with_env(tmp, env)
+    driver.get("file://" + PAGE)
+    deadline = time.time() + 20
+    while time.time() < deadline and not driver.execute_script("return window.designer && designer.state().draws"):
+        time.sleep(0.05)
+    return driver
+
+
+def chromium_with_env(tmp, env):
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                "--disable-background-networking", "--user-data-dir=" + os.path.join(tmp, "profile")):
+        options.add_argument(arg)
+    return webdriver.Chrome(
+        service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver", env=env), options=options)
+
+
+def network_requests(driver):
+    """The requests to anywhere but this disk and the page's own data since
+    the last call: from Chromium's own log, or those Firefox saw its pages
+    make."""
+    if FIREFOX:
+        return [url for url in driver.requests_made() if url.startswith(("http:", "https:", "ws:", "wss:"))]
+    asked, blocked = {}, set()
+    for entry in driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        params = message.get("params", {})
+        if message["method"] == "Network.requestWillBeSent":
+            url = params["request"]["url"]
+            if url.startswith(("http:", "https:", "ws:", "wss:", "ftp:")):
+                asked[params["requestId"]] = url
+        elif message["method"] == "Network.loadingFailed" and params.get("blockedReason"):
+            blocked.add(params["requestId"])
+    return [url for rid, url in asked.items() if rid not in blocked]
 
 
 class CountingServer:
@@ -251,7 +312,8 @@ class DesignerPage:
         deadline = time.time() + 10
         while time.time() < deadline:
             names = [n for n in os.listdir(self.downloads) if not n.startswith(".")]
-            if len(names) == 1 and not names[0].endswith(".crdownload"):
+            # (a download under way: Chromium's name.crdownload, Firefox's name.part)
+            if len(names) == 1 and not names[0].endswith((".crdownload", ".part")):
                 if name is not None:
                     self.assertEqual(names[0], name)
                 return read_bytes(os.path.join(self.downloads, names[0]))

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Browser tests of the receipt designer, in headless Chromium driven by
-Selenium: the page is the built designer/index.html, opened from disk.
+Selenium or, with BROWSER=firefox, in headless Firefox ESR: the page is the
+built designer/index.html, opened from disk.
 
-    GEN_XML=build/gen_xml DESIGNER=build-designer/designer/index.html \\
+    [BROWSER=firefox] GEN_XML=build/gen_xml DESIGNER=build-designer/designer/index.html \\
         /usr/bin/python3 designer/test_designer.py
 
 The saved receipt is compared with the bytes the command-line tool writes for
@@ -287,24 +288,12 @@ class Designer(DesignerPage, unittest.TestCase):
             server.close()
 
     def network_requests(self):
-        """Requests to anywhere but this disk and the page's own data, from
-        Chromium's own log."""
-        asked, blocked = {}, set()
-        for entry in self.driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            params = message.get("params", {})
-            if message["method"] == "Network.requestWillBeSent":
-                url = params["request"]["url"]
-                if url.startswith(("http:", "https:", "ws:", "wss:", "ftp:")):
-                    asked[params["requestId"]] = url
-            elif message["method"] == "Network.loadingFailed" and params.get("blockedReason"):
-                blocked.add(params["requestId"])
-        return [url for rid, url in asked.items() if rid not in blocked]
+        return network_requests(self.driver)
 
     def test_page_makes_no_network_request(self):
         """A fresh load and the whole round of use: nothing but the file
         itself, data: and blob: URLs."""
-        self.driver.get_log("performance")   # reading a log empties it
+        self.network_requests()   # reading the log empties it
         self.driver.get_log("browser")
         self.load_page()
         self.set_logo(LOGO_BMP)
@@ -338,28 +327,6 @@ class Designer(DesignerPage, unittest.TestCase):
         self.driver.save_screenshot(SCREENSHOT)
         self.assertTrue(os.path.getsize(SCREENSHOT) > 10000)
         self.set_logo(None)
-
-
-def browser_with_fonts(tmp, font_dirs):
-    """Headless Chromium that sees only the fonts in `font_dirs`."""
-    conf = os.path.join(tmp, "fonts.conf")
-    with open(conf, "w") as f:
-        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>' +
-                "".join("<dir>%s</dir>" % d for d in font_dirs) +
-                "<cachedir>%s/cache</cachedir></fontconfig>\n" % tmp)
-    env = dict(os.environ, FONTCONFIG_FILE=conf)
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                "--disable-background-networking", "--user-data-dir=" + os.path.join(tmp, "profile")):
-        options.add_argument(arg)
-    driver = webdriver.Chrome(
-        service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver", env=env), options=options)
-    driver.get("file://" + PAGE)
-    deadline = time.time() + 20
-    while time.time() < deadline and not driver.execute_script("return window.designer && designer.state().draws"):
-        time.sleep(0.05)
-    return driver
 
 
 class WithoutTheFonts(unittest.TestCase):
@@ -414,5 +381,6 @@ if __name__ == "__main__":
     # and the tests of the page in use, in the same run
     from test_designer_use import *  # noqa: E402,F401,F403
     from test_designer_convert import *  # noqa: E402,F401,F403
+    from test_designer_editor import *  # noqa: E402,F401,F403
     from test_designer_direction import *  # noqa: E402,F401,F403
     unittest.main(verbosity=2)

@@ -229,6 +229,9 @@ class DesignerConversionsAndPrint(DesignerPage, unittest.TestCase):
         while self.script("return designer.state().printed") == 0 and time.time() < deadline:
             time.sleep(0.05)
         self.assertEqual(self.script("return designer.state().printed"), 1)
+        if FIREFOX:
+            self.skipTest("Firefox prints to PDF for WebDriver on the paper the command names, "
+                          "not the one the page's @page rule asks for")
         pdf = base64.b64decode(self.driver.execute_cdp_cmd(
             "Page.printToPDF", {"preferCSSPageSize": True, "printBackground": True})["data"])
         boxes = re.findall(rb"/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]", pdf)

@@ -11,14 +11,18 @@ THANKS = "תודה שקניתם אצלנו, להתראות!"
 TOO_WIDE = "תודה רבה שקניתם אצלנו היום, נשמח לראותכם שוב בקרוב מאוד!"
 
 # Each drawn character of a row's text element, by the browser's layout of
-# it: the character and the left and right edges of its box.
+# it: the character and the left and right edges of its box (a range over
+# the character: Firefox's getExtentOfChar skips the row's direction mark
+# in its count, so its boxes would stand one character off).
 CHARACTERS = """
     const d = document.getElementById('paper').contentDocument;
-    const text = d.getElementById(arguments[0]);
-    const s = text.textContent, out = [];
-    for (let i = 0; i < text.getNumberOfChars(); i++) {
-        const box = text.getExtentOfChar(i);
-        out.push([s[i], box.x, box.x + box.width]);
+    const node = d.getElementById(arguments[0]).firstChild, s = node.data, out = [];
+    const range = d.createRange();
+    for (let i = 0; i < s.length; i++) {
+        range.setStart(node, i);
+        range.setEnd(node, i + 1);
+        const box = range.getBoundingClientRect();
+        out.push([s[i], box.left, box.right]);
     }
     return out;"""
 

@@ -24,6 +24,7 @@ function buildExampleTable() {
 
 function wireControls() {
     wireEditor();
+    wireCaret();
     wireFollow();
     wireKeys();
     ui.openLayoutButton.addEventListener('click', () => ui.openLayout.click());

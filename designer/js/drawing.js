@@ -134,11 +134,9 @@ function drawReceipt(result) {
     // no meaning on paper, so the display copy has none (display.js takes
     // their addresses away).
     body.inert = true;
-    let marks = svg.querySelector('#designer-marks');
-    if (marks)
-        marks.textContent = '';
-    else {
-        marks = doc.createElementNS(SVG_NS, 'g');
+    // (the marks of the last run stay until showPaperMarks sets this run's)
+    if (!svg.querySelector('#designer-marks')) {
+        const marks = doc.createElementNS(SVG_NS, 'g');
         marks.setAttribute('id', 'designer-marks');
         svg.insertBefore(marks, svg.firstChild);
     }
@@ -155,19 +153,35 @@ function drawReceipt(result) {
     return 'drawn';
 }
 
-function markPaperRow(y, kind) {
-    const svg = state.svg;
-    if (!svg)
-        return;
+function paperMark(doc, y, kind) {
     const g = state.geometry;
-    const rect = svg.ownerDocument.createElementNS(SVG_NS, 'rect');
+    const rect = doc.createElementNS(SVG_NS, 'rect');
     rect.setAttribute('class', 'row-' + kind);
     rect.setAttribute('x', -PAPER_MARGIN);
     rect.setAttribute('y', y - g.fontSize + 4);
     rect.setAttribute('width', g.width + 2 * PAPER_MARGIN);
     rect.setAttribute('height', g.pitch);
     rect.setAttribute('data-y', y);
-    svg.querySelector('#designer-marks').appendChild(rect);
+    return rect;
+}
+
+// The rows shaded on the paper: marks maps 'kind y' to [y, kind]. Only the
+// shades that came or went are touched, so that a keystroke in a layout
+// with hundreds of warnings does not draw them all anew.
+function showPaperMarks(marks) {
+    const svg = state.svg;
+    if (!svg)
+        return;
+    const group = svg.querySelector('#designer-marks');
+    for (const rect of [...group.children]) {
+        const key = rect.getAttribute('class').slice(4) + ' ' + rect.dataset.y;
+        if (marks.has(key))
+            marks.delete(key);
+        else
+            rect.remove();
+    }
+    for (const [y, kind] of marks.values())
+        group.appendChild(paperMark(svg.ownerDocument, y, kind));
 }
 
 // The receipt's geometry as the writer lays it out: the baseline of a read.
@@ -178,6 +192,19 @@ function rowBaseline(read) {
 
 function readForBaseline(y) {
     return Math.round((y - rowBaseline(1)) / state.geometry.pitch) + 1;
+}
+
+// A text element's extent along its baseline as the printer places it: its
+// advance width, from its anchor (the tool measures rows by their advances
+// too). Not its ink: glyphs reach past their advance, right-to-left ones
+// most, and browsers differ in how far (Arabic by up to 5.6 units), so an
+// ink box would flag rows that fit.
+function textExtent(text) {
+    const x = Number(text.getAttribute('x'));
+    const width = text.getComputedTextLength();
+    const anchor = text.getAttribute('text-anchor');
+    const x0 = anchor === 'middle' ? x - width / 2 : anchor === 'end' ? x - width : x;
+    return {x0, x1: x0 + width};
 }
 
 // The drawn rows: for each baseline, the extent of every text element on it,
@@ -191,10 +218,9 @@ function measureRows() {
         if (text.id === 'text9999')
             continue;
         const y = Number(text.getAttribute('y'));
-        const box = text.getBBox();
         if (!rows.has(y))
             rows.set(y, {y, boxes: [], overlaps: false});
-        rows.get(y).boxes.push({id: text.id, x0: box.x, x1: box.x + box.width});
+        rows.get(y).boxes.push({id: text.id, ...textExtent(text)});
     }
     for (const row of rows.values()) {
         const boxes = row.boxes.filter((b) => b.x1 > b.x0).sort((a, b) => a.x0 - b.x0);

@@ -11,6 +11,7 @@ const editor = {
     marks: new Map(),   // line number (1 up) -> 'warn' or 'example'
     tabMoves: false,    // Ctrl+M: TAB moves focus instead of typing a TAB
     tabLeaves: false,   // after Esc: the next TAB leaves the editor
+    typedFrame: 0,      // the animation frame that shows typed text, when asked
 };
 
 function editorLines() {
@@ -29,8 +30,13 @@ function lineDiv(line, mark) {
             tab.textContent = '\t';
             div.appendChild(tab);
         }
-        if (parts[j])
-            div.appendChild(document.createTextNode(parts[j]));
+        if (parts[j]) {
+            // each column apart, in the direction of its own first letter
+            const column = document.createElement('span');
+            column.dir = 'auto';
+            column.textContent = parts[j];
+            div.appendChild(column);
+        }
     }
     div.appendChild(document.createTextNode('\n'));
     return div;
@@ -79,6 +85,17 @@ function drawEditor() {
     }
     // (the textarea's own scrolling is followed by its scroll event: reading
     // or setting a scroll position here would lay the whole text out at once)
+    showCaret();
+}
+
+// The text as typed, seen at the next frame even when the run it asks for
+// comes later: one backdrop update for all the input events of a frame.
+function showTyped() {
+    if (!editor.typedFrame)
+        editor.typedFrame = requestAnimationFrame(() => {
+            editor.typedFrame = 0;
+            drawEditor();
+        });
 }
 
 // The marks of one run: only lines whose mark changed are touched.
@@ -219,6 +236,7 @@ function wireEditor() {
         state.openedNote = '';
         state.dirty = true;
         showConvertOffer(null);
+        showTyped();
         scheduleRedraw();
     });
     ui.layout.addEventListener('scroll', syncScroll);

@@ -18,8 +18,9 @@
 //        /out/receipt.svg removed before each run: the tool never overwrites.
 //   out: /out/receipt.svg the receipt, byte for byte what the tool writes;
 //                     it is what "Save receipt" downloads;
-//        standard output and standard error, one line per print/printErr
-//        call, in the tool's order;
+//        standard error, in the file /out/stderr (read and emptied after
+//        each run), and standard output, one line per print call (the
+//        tool writes none but its help, which the page never asks for);
 //        the exit status, callMain's return value (0: receipt written).
 // A row's warning is two lines on standard error:
 //     Warn line READ TEXT!                 READ: the read's number, 1 up
@@ -62,6 +63,7 @@ async function startEngine() {
         for (const dir of ['/work', '/in', '/out'])
             engine.FS.mkdir(dir);
         engine.FS.chdir('/work');
+        state.engineErr = messageFile(engine.FS);
         state.engine = engine;
         state.engineLines = lines;
         state.geometry = {
@@ -78,6 +80,28 @@ async function startEngine() {
         for (let i = 0; engine._field_name(i); i++)
             state.fieldNames.push(engine.UTF8ToString(engine._field_name(i)));
     });
+}
+
+// The tool's standard error, a file: the terminal the engine would write
+// it to takes it a byte at a time, a thousand warnings in about 5 ms; the
+// file is read at once after the run. The file takes the place of the
+// engine's descriptor 2 (the lowest one free when it is opened).
+function messageFile(fs) {
+    fs.close(fs.getStream(2));
+    const stream = fs.open('/out/stderr', 'w+');
+    if (stream.fd !== 2)
+        throw new Error('the engine\'s standard error did not become a file');
+    return stream;
+}
+
+function fileMessages(fs, stream) {
+    const text = new TextDecoder().decode(fs.readFile('/out/stderr'));
+    fs.ftruncate(stream.fd, 0);
+    fs.llseek(stream, 0, 0);
+    const lines = text.split('\n');
+    if (lines[lines.length - 1] === '')
+        lines.pop();
+    return lines.map((line) => ({stream: 'stderr', text: line}));
 }
 
 function removeFile(fs, path) {
@@ -106,10 +130,11 @@ function runTool(layoutBytes, logoBytes) {
     try {
         status = engine.callMain(args);
     } catch (e) {
+        fileMessages(fs, state.engineErr);
         return {status: -1, receipt: null, messages: [{stream: 'stderr', text: 'The engine failed: ' + e}]};
     }
     const receipt = fs.analyzePath('/out/receipt.svg').exists ? fs.readFile('/out/receipt.svg') : null;
-    return {status, receipt, messages: state.engineLines.slice()};
+    return {status, receipt, messages: state.engineLines.concat(fileMessages(fs, state.engineErr))};
 }
 
 /* -------------------------------------------------------------- messages */

@@ -4,7 +4,7 @@
 
 const $ = (id) => document.getElementById(id);
 const ui = {
-    layout: $('layout'), gutter: $('gutter'), backdrop: $('backdrop'), editorHint: $('editor-hint'),
+    layout: $('layout'), gutter: $('gutter'), backdrop: $('backdrop'), caret: $('caret'), editorHint: $('editor-hint'),
     fields: $('fields'), openLayout: $('open-layout'), openLayoutButton: $('open-layout-button'),
     saveLayout: $('save-layout'), logo: $('logo'), logoButton: $('logo-button'), noLogo: $('no-logo'),
     examples: $('examples'), printed: $('printed'), fullSize: $('full-size'), testPrint: $('test-print'),
@@ -32,33 +32,58 @@ const state = {
 
 /* -------------------------------------------------------------- warnings */
 
+// The messages of a run in the list: an item the last run listed too keeps
+// its element, so that a keystroke in a layout with hundreds of warnings
+// lays out and paints only those that changed.
 function showMessages(list) {
-    ui.warnings.textContent = '';
-    for (const item of list) {
-        const li = document.createElement('li');
-        li.className = item.stream;
-        const box = item.read ? document.createElement('button') : li;
-        const first = document.createElement('span');
-        first.className = 'first';
-        first.textContent = item.text;
-        box.appendChild(first);
-        if (item.detail) {
-            const second = document.createElement('span');
-            second.className = 'detail';
-            second.textContent = item.detail;
-            box.appendChild(second);
-        }
-        if (item.read) {
-            li.dataset.line = item.line;
-            li.dataset.read = item.read;
-            box.type = 'button';
-            box.title = 'Go to line ' + item.line;
-            // Enter and Space go to the line and type nothing there
-            onActivate(box, () => goToLine(item.line, item.read));
-            li.appendChild(box);
-        }
-        ui.warnings.appendChild(li);
+    const kept = new Map();   // key -> the items with it, in the list's order
+    for (const li of ui.warnings.children) {
+        const same = kept.get(li.dataset.key);
+        if (same)
+            same.push(li);
+        else
+            kept.set(li.dataset.key, [li]);
     }
+    let at = ui.warnings.firstElementChild;
+    for (const item of list) {
+        const key = [item.stream, item.text, item.detail, item.read, item.line].join('\n');
+        const same = kept.get(key);
+        const li = same && same.length ? same.shift() : messageItem(item, key);
+        if (li !== at)
+            ui.warnings.insertBefore(li, at);
+        else
+            at = at.nextElementSibling;
+    }
+    for (const left of kept.values())
+        for (const li of left)
+            li.remove();
+}
+
+function messageItem(item, key) {
+    const li = document.createElement('li');
+    li.dataset.key = key;
+    li.className = item.stream;
+    const box = item.read ? document.createElement('button') : li;
+    const first = document.createElement('span');
+    first.className = 'first';
+    first.textContent = item.text;
+    box.appendChild(first);
+    if (item.detail) {
+        const second = document.createElement('span');
+        second.className = 'detail';
+        second.textContent = item.detail;
+        box.appendChild(second);
+    }
+    if (item.read) {
+        li.dataset.line = item.line;
+        li.dataset.read = item.read;
+        box.type = 'button';
+        box.title = 'Go to line ' + item.line;
+        // Enter and Space go to the line and type nothing there
+        onActivate(box, () => goToLine(item.line, item.read));
+        li.appendChild(box);
+    }
+    return li;
 }
 
 /* ---------------------------------------------------------- one redraw */
@@ -101,11 +126,12 @@ async function drawAll() {
     showMessages(list);
     const drawn = drawReceipt(result);
     showFont();
-    const lineMarks = new Map();
+    const lineMarks = new Map(), paperMarks = new Map();
+    const markPaper = (y, kind) => paperMarks.set(kind + ' ' + y, [y, kind]);
     for (const item of list)
         if (item.read) {
             lineMarks.set(item.line, 'warn');
-            markPaperRow(rowBaseline(item.read), 'warn');
+            markPaper(rowBaseline(item.read), 'warn');
         }
     ui.exampleWarnings.textContent = '';
     if (ui.examples.checked)
@@ -113,7 +139,7 @@ async function drawAll() {
             if (!row.overlaps)
                 continue;
             const read = readForBaseline(row.y);
-            markPaperRow(row.y, 'example');
+            markPaper(row.y, 'example');
             if (!lineMarks.has(read))
                 lineMarks.set(read, 'example');
             const li = document.createElement('li');
@@ -127,6 +153,7 @@ async function drawAll() {
             ui.exampleWarnings.appendChild(li);
         }
     markLines(lineMarks);
+    showPaperMarks(paperMarks);
     showStatus(result, list, drawn === 'broken');
     showPrintRefusal();
     if (ui.printed.checked)
