@@ -60,7 +60,9 @@ def compile_engine(work):
         # gzip halves the module (its width and name tables most of all);
         # the page unpacks it with the browser's own DecompressionStream.
         # No time stamp in the header, so that a build is the same bytes.
-        wasm = base64.b64encode(gzip.compress(f.read(), 9, mtime=0)).decode()
+        # Base85 (RFC 1924's digits: no quote or backslash) takes 5 characters
+        # for 4 bytes, Base64 5.33: 8 KB less of the page.
+        wasm = base64.b85encode(gzip.compress(f.read(), 9, mtime=0)).decode()
     # The module's bytes travel with the script and are handed to the engine
     # as wasmBinary: nothing is fetched, not even a data: URL.
     return js + "\nvar GEN_XML_WASM_GZIP = \"" + wasm + "\";\n"

@@ -1,140 +1,107 @@
 // Emphasis: Ctrl+B, Ctrl+I, Ctrl+U (or the buttons beside the field names,
-// for the mouse) wrap the selection in <b>, <i>, <u>, or take those tags
-// away where they stand around it. The tool writes them as SVG's tspans,
-// which the preview draws; the print view draws each run in its face.
+// for the mouse) wrap the selection in <b>, <i>, <u> (each column's text on
+// its own, a field name left alone), or take them away where they stand
+// around it. The print view draws a text element's runs, each in its face.
 
-const EMPHASIS = [['b', 'Bold'], ['i', 'Italic'], ['u', 'Underline']];
+const EMPHASIS = ['b', 'i', 'u'];
 
-// Each column's text in the selection is wrapped on its own (tags close
-// within their column); a field name stays as it is.
 function toggleEmphasis(tag) {
-    const area = ui.layout, v = area.value;
-    const open = '<' + tag + '>', close = '</' + tag + '>';
-    let s = area.selectionStart, e = area.selectionEnd;
-    const is = (a, b, t) => v.slice(a, b).toLowerCase() === t;
-    const within = v.slice(s + open.length, e - close.length).toLowerCase();
-    const around = is(s - open.length, s, open) && is(e, e + close.length, close);
-    const inside = e - s >= open.length + close.length && is(s, s + open.length, open) &&
-        is(e - close.length, e, close) && !within.includes(open) && !within.includes(close);
-    if (around || inside) {
-        if (around) {
-            s -= open.length;
-            e += close.length;
-        }
-        const text = v.slice(s + open.length, e - close.length);
-        area.setSelectionRange(s, e);
+    const a = ui.layout, v = a.value, o = '<' + tag + '>', c = '</' + tag + '>';
+    let s = a.selectionStart, e = a.selectionEnd;
+    const is = (x, y, t) => v.slice(x, y).toLowerCase() === t;
+    const mid = v.slice(s + o.length, e - c.length).toLowerCase();
+    const around = is(s - o.length, s, o) && is(e, e + c.length, c);
+    if (around || (e - s >= o.length + c.length && is(s, s + o.length, o) && is(e - c.length, e, c) &&
+                   !mid.includes(o) && !mid.includes(c))) {
+        if (around)
+            [s, e] = [s - o.length, e + c.length];
+        const text = v.slice(s + o.length, e - c.length);
+        a.setSelectionRange(s, e);
         typeText(text);
-        area.setSelectionRange(s, s + text.length);
+        a.setSelectionRange(s, s + text.length);
         return;
     }
-    const wrapped = v.slice(s, e).split(/([\t\n])/).map((piece, k) =>
-        k % 2 === 1 || (piece.trim() === '' && e > s) || state.fieldNames.includes(piece.trim())
-            ? piece : open + piece + close).join('');
-    typeText(wrapped);
-    if (e === s)
-        area.setSelectionRange(s + open.length, s + open.length);
-    else
-        area.setSelectionRange(s, s + wrapped.length);
+    const w = v.slice(s, e).split(/([\t\n])/).map((p, k) => k % 2 || (!p.trim() && e > s) ||
+        state.fieldNames.includes(p.trim()) ? p : o + p + c).join('');
+    typeText(w);
+    a.setSelectionRange(e === s ? s + o.length : s, e === s ? s + o.length : s + w.length);
 }
 
 function wireEmphasis() {
     ui.layout.addEventListener('keydown', (e) => {
-        const kind = EMPHASIS.find((k) => k[0] === e.key.toLowerCase());
-        if (kind && (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey) {
+        const tag = e.key.toLowerCase();
+        if (EMPHASIS.includes(tag) && (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey) {
             e.preventDefault();
-            toggleEmphasis(kind[0]);
+            toggleEmphasis(tag);
         }
     });
     const bar = document.createElement('p');
     bar.className = 'emphasis';
-    for (const [tag, label] of EMPHASIS) {
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.className = 'emphasis-' + tag;
-        button.textContent = label;
-        button.title = label + ': <' + tag + '>\u2026</' + tag + '> around the selection (Ctrl+' +
-            tag.toUpperCase() + ')';
-        button.tabIndex = -1;   // for the mouse: the keys are the keyboard's way
-        button.addEventListener('mousedown', (e) => e.preventDefault());   // the selection stays
-        onActivate(button, () => toggleEmphasis(tag));
-        bar.appendChild(button);
+    for (const [tag, label] of [['b', 'Bold'], ['i', 'Italic'], ['u', 'Underline']]) {
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.className = 'emphasis-' + tag;
+        b.textContent = label;
+        b.title = label + ' (Ctrl+' + tag.toUpperCase() + ')';
+        b.tabIndex = -1;   // the keys are the keyboard's way
+        b.addEventListener('mousedown', (e) => e.preventDefault());   // the selection stays
+        onActivate(b, () => toggleEmphasis(tag));
+        bar.appendChild(b);
     }
     ui.fields.before(bar);
 }
 
 // The runs a viewer draws of a text element, {text, bold, italic, under,
-// through}: the text nodes of what is drawn, blanks in a row as one space,
-// none at the ends.
+// through}: blanks in a row as one space, none at the ends.
 function shownRuns(text) {
-    const view = text.ownerDocument.defaultView;
-    const runs = [];
+    const view = text.ownerDocument.defaultView, runs = [];
     const walk = (node, lines) => {
-        const style = view.getComputedStyle(node);
-        const deco = lines + ' ' + (style.textDecorationLine || '');
-        for (let child = node.firstChild; child; child = child.nextSibling) {
-            if (child.nodeType === Node.TEXT_NODE) {
-                runs.push({text: child.data, bold: parseInt(style.fontWeight, 10) >= 600,
-                    italic: style.fontStyle !== 'normal', under: deco.includes('underline'),
-                    through: deco.includes('line-through')});
-            } else if (child.nodeType === Node.ELEMENT_NODE && !UNDRAWN.has(child.localName)) {
-                const own = view.getComputedStyle(child);
+        const st = view.getComputedStyle(node), deco = lines + st.textDecorationLine;
+        for (let ch = node.firstChild; ch; ch = ch.nextSibling) {
+            if (ch.nodeType === Node.TEXT_NODE) {
+                runs.push({text: ch.data, bold: parseInt(st.fontWeight, 10) >= 600, italic: st.fontStyle !== 'normal',
+                    under: deco.includes('underline'), through: deco.includes('line-through')});
+            } else if (ch.nodeType === Node.ELEMENT_NODE && !UNDRAWN.has(ch.localName)) {
+                const own = view.getComputedStyle(ch);
                 if (own.display !== 'none' && own.visibility !== 'hidden')
-                    walk(child, deco);
+                    walk(ch, deco);
             }
         }
     };
-    if (text.childElementCount === 0)
-        runs.push({text: text.textContent});
-    else
-        walk(text, '');
-    let blank = true;   // the text so far ends with a space, or is none
-    for (const run of runs) {
-        run.text = run.text.replace(/\s+/g, ' ');
-        if (blank)
-            run.text = run.text.replace(/^ /, '');
-        if (run.text)
-            blank = run.text.endsWith(' ');
+    walk(text, '');
+    let blank = true;   // what came before ends with a space, or is none
+    for (const r of runs) {
+        r.text = r.text.replace(/\s+/g, ' ').replace(blank ? /^ / : /^$/, '');
+        blank = r.text ? r.text.endsWith(' ') : blank;
     }
     for (let k = runs.length - 1; k >= 0 && blank; k--) {
         runs[k].text = runs[k].text.replace(/ $/, '');
-        blank = runs[k].text === '';
+        blank = !runs[k].text;
     }
-    return runs.filter((run) => run.text);
+    return runs.filter((r) => r.text);
 }
 
-// The first letter is Hebrew or Arabic: the line reads right to left.
-const RTL_FIRST = /^[^A-Za-z\u00C0-\u024F\u0370-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFC]*[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFC]/;
-
-// Draw the runs at (x, y) as anchored; one plain run whole, so that the
-// browser orders text of either direction; a right-to-left line's first
-// run at the right.
+// The runs at (x, y) as anchored: one plain run whole, so that the browser
+// orders either direction; a right-to-left line (its first letter Hebrew or
+// Arabic) has its first run at the right.
 function drawRuns(ctx, runs, x, y, size, anchor) {
     const font = (r) => (r.italic ? 'italic ' : '') + (r.bold ? 'bold ' : '') + size + 'px "' + FONT + '", sans-serif';
-    const r0 = runs[0];
-    if (runs.length === 1 && !r0.bold && !r0.italic && !r0.under && !r0.through) {
-        ctx.font = font(r0);
-        ctx.textAlign = anchor === 'middle' ? 'center' : anchor === 'end' ? 'right' : 'left';
-        ctx.fillText(r0.text, x, y);
-        return;
-    }
-    const widths = runs.map((r) => {
-        ctx.font = font(r);
-        return ctx.measureText(r.text).width;
-    });
-    const total = widths.reduce((a, b) => a + b, 0);
+    const plain = runs.length === 1 && !runs[0].bold && !runs[0].italic && !runs[0].under && !runs[0].through;
+    const w = runs.map((r) => (ctx.font = font(r), ctx.measureText(r.text).width));
+    const total = w.reduce((p, q) => p + q, 0);
     let left = anchor === 'middle' ? x - total / 2 : anchor === 'end' ? x - total : x;
-    const rtl = RTL_FIRST.test(runs.map((r) => r.text).join(''));
-    ctx.textAlign = 'left';
-    ctx.direction = rtl ? 'rtl' : 'ltr';
+    const rtl = /^[^A-Za-z\u00C0-\u024F\u0370-\u08FF]*[\u0590-\u08FF]/.test(runs.map((r) => r.text).join(''));
+    ctx.direction = rtl && !plain ? 'rtl' : 'ltr';
+    ctx.textAlign = plain ? (anchor === 'middle' ? 'center' : anchor === 'end' ? 'right' : 'left') : 'left';
     const line = Math.max(1, Math.round(size * 0.073));   // Arial's underline: 150 of 2048
     for (const k of runs.map((r, k) => k)[rtl ? 'reverse' : 'slice']()) {
         ctx.font = font(runs[k]);
-        ctx.fillText(runs[k].text, left, y);
+        ctx.fillText(runs[k].text, plain ? x : left, y);
         if (runs[k].under)
-            ctx.fillRect(left, y + Math.round(size * 0.106), widths[k], line);
+            ctx.fillRect(left, y + Math.round(size * 0.106), w[k], line);
         if (runs[k].through)
-            ctx.fillRect(left, y - Math.round(size * 0.259), widths[k], line);
-        left += widths[k];
+            ctx.fillRect(left, y - Math.round(size * 0.259), w[k], line);
+        left += w[k];
     }
     ctx.direction = 'ltr';
 }

@@ -42,9 +42,27 @@
 
 /* ------------------------------------------------------------ the engine */
 
+// The bytes of Base85 text in RFC 1924's digits, as Python's b85encode
+// writes them: 5 digits for 4 bytes, fewer for the last.
+function base85(text) {
+    const digits = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%&()*+-;<=>?@^_`{|}~';
+    const value = new Uint8Array(128);
+    for (let i = 0; i < 85; i++)
+        value[digits.charCodeAt(i)] = i;
+    const out = new Uint8Array(Math.floor(text.length / 5) * 4 + Math.max(0, (text.length % 5) - 1));
+    for (let i = 0, o = 0; i < text.length; i += 5) {
+        let v = 0;
+        for (let k = i; k < i + 5; k++)
+            v = v * 85 + (k < text.length ? value[text.charCodeAt(k)] : 84);
+        for (let k = 0; k < 4 && o < out.length; k++)
+            out[o++] = Math.floor(v / 2 ** (24 - 8 * k)) % 256;
+    }
+    return out;
+}
+
 // The engine's WebAssembly module, carried in the page gzipped (build.py).
 async function engineModule() {
-    const packed = Uint8Array.from(atob(GEN_XML_WASM_GZIP), (c) => c.charCodeAt(0));
+    const packed = base85(GEN_XML_WASM_GZIP);
     const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
     return new Uint8Array(await new Response(stream).arrayBuffer());
 }
