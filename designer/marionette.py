@@ -70,7 +70,7 @@ if (!window.designerRequests) {
     Services.obs.addObserver({observe(subject) {
         const channel = subject.QueryInterface(Ci.nsIHttpChannel);
         if (channel.loadInfo && channel.loadInfo.browsingContextID)
-            window.designerRequests.push(channel.URI.spec);
+            window.designerRequests.push(channel.URI.asciiSpec);
     }}, 'http-on-modify-request');
 }"""
 TAKE_REQUESTS = "const r = window.designerRequests.splice(0); return r;"
