@@ -273,7 +273,7 @@ static bool is_joined(const unsigned char *u, std::size_t n, std::size_t i, std:
     return before || after;
 }
 
-slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at)
+slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at, std::size_t *len)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(s);
     if (std::memchr(s, '_', n) == nullptr)
@@ -288,6 +288,7 @@ slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at
             }
         }
         *at = 0;
+        *len = n;
         return best == 0 ? slip::other_case : best <= 2 ? slip::near : slip::none;
     }
     // Among other text: a word with a '_' that is a field name, or within
@@ -307,6 +308,7 @@ slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at
                 }
             }
             *at = i;
+            *len = end - i;
             if (best <= 2)
                 return best == 0 ? slip::among : slip::near_among;
         }

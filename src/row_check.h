@@ -156,10 +156,11 @@ long long chars_to_fit(const layout_row *row, const row_text *w, int col);
 row_text text_alone(const row_text *w, int col);
 
 // What is wrong with a column's text that is no field name, if it is one
-// gone wrong: the name meant, and where it starts in the text (for
-// near_among, a word of the text within two edits of the name).
+// gone wrong: the name meant, and where it starts in the text and how long
+// it is there (for near_among, a word of the text within two edits of the
+// name).
 enum class slip { none, other_case, near, among, near_among };
-slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at);
+slip name_slip(const char *s, std::size_t n, const char **meant, std::size_t *at, std::size_t *len);
 
 // Whether a column's text as written (n bytes at s) is well-formed XML
 // content, so that the receipt still loads: every start tag ended by its

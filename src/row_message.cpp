@@ -3,7 +3,6 @@
 // the text concerned, and says what to write instead.
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -293,7 +292,8 @@ static bool warn_name(std::FILE *err, long long read_number, const layout_place 
             continue;
         const char *meant = nullptr;
         std::size_t at = 0;
-        const slip kind = name_slip(row->field[col], row->len[col], &meant, &at);
+        std::size_t len = 0;
+        const slip kind = name_slip(row->field[col], row->len[col], &meant, &at, &len);
         if (kind == slip::none)
             continue;
         quoted q;
@@ -301,11 +301,8 @@ static bool warn_name(std::FILE *err, long long read_number, const layout_place 
         say_where(err, p, column_at(p, row, row->at[col] + at));
         const char *text = quote(&q, row->field[col], row->len[col]);
         if (kind == slip::near_among) {
-            const char *word = row->field[col] + at;
-            int len = 0;
-            while (word[len] == '_' || std::isalnum(static_cast<unsigned char>(word[len])))
-                ++len;
-            std::fprintf(err, why_name_near_among, text, len, word, meant, meant);
+            std::fprintf(err, why_name_near_among, text, static_cast<int>(len),
+                         row->field[col] + at, meant, meant);
             return true;
         }
         const char *why = kind == slip::other_case ? why_name_case
