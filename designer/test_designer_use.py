@@ -27,6 +27,16 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
     def script(self, js, *args):
         return self.driver.execute_script(js, *args)
 
+    def settled(self, js, expected, seconds=5):
+        """What js returns once it returns `expected`, or after `seconds`:
+        for what the page updates when a resize observer next runs."""
+        deadline = time.time() + seconds
+        value = self.script(js)
+        while value != expected and time.time() < deadline:
+            time.sleep(0.05)
+            value = self.script(js)
+        return value
+
     def active(self):
         """The focused control: its id, or its text when it has none."""
         return self.script("const e = document.activeElement; return e.id || e.textContent.trim()")
@@ -235,12 +245,15 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         actions.send_keys(Keys.F8).perform()
         self.assertEqual((self.active(), self.caret_line()), ("layout", 2))
 
+    # the preview's tabindex: "0" while it scrolls, none while it shows all
+    PREVIEW_STOP = "return document.getElementById('preview').getAttribute('tabindex')"
+
     def test_the_preview_is_a_tab_stop_while_it_scrolls(self):
         """The receipt's frame is never a stop; the pane it scrolls in is one,
         with a visible focus mark, when the receipt is taller than the pane,
         and its keys scroll it."""
         self.set_layout_text("".join("Row %d\t\t1.00\n" % i for i in range(100)))
-        time.sleep(0.2)
+        self.assertEqual(self.settled(self.PREVIEW_STOP, "0"), "0")
         self.script("document.getElementById('test-print').focus()")
         ActionChains(self.driver).send_keys(Keys.TAB).perform()
         self.assertEqual(self.active(), "preview")
@@ -254,8 +267,7 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.assertGreater(self.script("return document.getElementById('preview').scrollTop"), 100)
         # a receipt the pane shows whole: no stop there (the TAB leaves the page)
         self.set_layout_text("Tea\t\t1.90\n")
-        time.sleep(0.2)
-        self.assertFalse(self.script("return document.getElementById('preview').hasAttribute('tabindex')"))
+        self.assertIsNone(self.settled(self.PREVIEW_STOP, None))
         self.script("document.getElementById('test-print').focus()")
         ActionChains(self.driver).send_keys(Keys.TAB).perform()
         self.assertNotIn(self.active(), ("preview", "paper"))
@@ -279,7 +291,7 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.set_layout_text("Price <b>big\t\t3\n")
         check("a broken receipt")
         self.set_layout_text("".join("Row %d\t\t1.00\n" % i for i in range(100)))
-        self.assertEqual(self.script("return document.getElementById('preview').tabIndex"), 0)
+        self.assertEqual(self.settled(self.PREVIEW_STOP, "0"), "0")
         check("the preview scrollable")
         self.toggle("#examples", True)
         check("the example values")
