@@ -24,7 +24,7 @@ static const cluster_script *consonant_of(char32_t c, int *k, const cluster_scri
             return nullptr;
     }
     *k = row->at + static_cast<int>(c - row->first);
-    return cluster_lead[*k] == cluster_not_consonant ? nullptr : row;
+    return cluster_lead[0][*k] == cluster_not_consonant ? nullptr : row;
 }
 
 // The consonant that `consonant` and c make (Unicode's composition of a
@@ -42,8 +42,9 @@ static char32_t with_nukta(char32_t consonant, char32_t c)
 }
 
 // How far a shaper draws the pair (first, second) from the sum of its
-// parts, where that is listed (the table keeps 16 bits of each).
-int pair_change(char32_t first, char32_t second)
+// parts in face `face`, where that is listed (the table keeps 16 bits of
+// each).
+int pair_change(char32_t first, char32_t second, int face)
 {
     const auto a = static_cast<char16_t>(first), b = static_cast<char16_t>(second);
     const auto *last = std::end(pair_firsts) - 1;   // the entry that ends the list
@@ -54,10 +55,10 @@ int pair_change(char32_t first, char32_t second)
     const auto *end = std::begin(pair_seconds) + f[1].at;
     const auto *p = std::lower_bound(std::begin(pair_seconds) + f->at, end, b,
                                      [](const pair_second &q, char16_t c) { return q.second < c; });
-    return p != end && p->second == b ? p->change : 0;
+    return p != end && p->second == b ? p->change[face] : 0;
 }
 
-int cluster_change(cluster_state *s, char32_t c, unsigned short e, int w)
+int cluster_change(cluster_state *s, char32_t c, unsigned short e, int w, int face)
 {
     if (s->consonant == 0 && s->sign == 0 && (e & ~width_bits) != width_consonant)
         return 0;   // no cluster before, none begins here
@@ -81,8 +82,8 @@ int cluster_change(cluster_state *s, char32_t c, unsigned short e, int w)
         const bool joiner = s->script != nullptr && s->script->joiner;
         if (s->consonant != 0 && s->virama > (joiner ? 1 : 0) &&
             script->virama == s->script->virama)
-            change += cluster_lead[s->consonant_k] + cluster_trail[k] +
-                      (s->virama == 2 && !joiner ? 0 : pair_change(s->consonant, c));
+            change += cluster_lead[face][s->consonant_k] + cluster_trail[face][k] +
+                      (s->virama == 2 && !joiner ? 0 : pair_change(s->consonant, c, face));
         s->consonant = c;
         s->consonant_k = k;
         s->script = script;
@@ -92,13 +93,14 @@ int cluster_change(cluster_state *s, char32_t c, unsigned short e, int w)
     }
     // a sign after the cluster's first sign (a vowel after Myanmar's medial)
     if (s->sign != 0)
-        change += pair_change(s->sign, c);
+        change += pair_change(s->sign, c, face);
     if (s->consonant != 0 && s->virama == 0) {
         const char32_t composed = c == s->script->nukta ? with_nukta(s->consonant, c) : 0;
         if (composed != 0) {
             // a nukta: the consonant with it is as wide as the composed one
             // (Gurmukhi's can be wider) and makes the conjuncts
-            change += char_width(composed) - char_width(s->consonant);
+            const text_style style{face == 1, false};
+            change += char_width(composed, style) - char_width(s->consonant, style);
             if (consonant_of(composed, &k, s->script) != nullptr) {
                 s->consonant = composed;
                 s->consonant_k = k;
@@ -106,7 +108,7 @@ int cluster_change(cluster_state *s, char32_t c, unsigned short e, int w)
             return change;
         }
         if (c >> 7 == s->consonant >> 7) {   // a sign of its block
-            change += pair_change(s->consonant, c);
+            change += pair_change(s->consonant, c, face);
             if (s->sign == 0)
                 s->sign = c;
         }

@@ -4,8 +4,9 @@
 //
 // Contract
 //
-//   cluster_change(s, c, e, w) is what character c (its table entry e, its
-//   width alone w) changes a text's width by, beyond w, in the cluster
+//   cluster_change(s, c, e, w, face) is what character c (its table entry
+//   e, its width alone w, in face `face`: 0 regular, 1 bold, as
+//   font_widths.h numbers them) changes a text's width by, beyond w, in the cluster
 //   that s holds so far, and moves s past c. A consonant before a virama
 //   and a consonant, and the consonant after them, take what their half,
 //   subjoined or ligated forms take (a script that makes a conjunct only
@@ -15,7 +16,7 @@
 //   consonant (Myanmar's medial) with a sign after it, what the pair does
 //   where that strays from the sum. A state of all zeros holds no cluster.
 //
-//   pair_change(first, second) is how far a shaper draws the listed pair
+//   pair_change(first, second, face) is how far a shaper draws the listed pair
 //   from the sum of its parts (a consonant and the next, a consonant or
 //   medial and a sign, a letter and a combining mark it composes with), or
 //   0; the table keeps 16 bits of each.
@@ -33,7 +34,7 @@ struct cluster_state {
     char32_t sign;                  // the first sign after the consonant, or 0
 };
 
-int cluster_change(cluster_state *s, char32_t c, unsigned short e, int w);
-int pair_change(char32_t first, char32_t second);
+int cluster_change(cluster_state *s, char32_t c, unsigned short e, int w, int face);
+int pair_change(char32_t first, char32_t second, int face);
 
 #endif

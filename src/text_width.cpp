@@ -30,10 +30,10 @@ static constexpr bool is_halfwidth(char32_t c)
     return in(c, 0xFF61, 0xFFDC) || in(c, 0xFFE8, 0xFFEE);
 }
 
-// The table's entry for c (see font_widths.h), or font_lacks. The table
-// covers planes 0 and 1, and after them U+E0000 to U+E0FFF (the tags and
-// the variation selectors).
-static constexpr unsigned short entry_of(char32_t c)
+// The table's entry for c in face `face` (0 regular, 1 bold; see
+// font_widths.h), or font_lacks. The table covers planes 0 and 1, and after
+// them U+E0000 to U+E0FFF (the tags and the variation selectors).
+static constexpr unsigned short entry_of(char32_t c, int face = 0)
 {
     constexpr char32_t plane_2 = 0x20000, tags = 0xE0000, tags_end = 0xE1000;
     std::size_t at = c;
@@ -44,7 +44,7 @@ static constexpr unsigned short entry_of(char32_t c)
     }
     constexpr std::size_t page_mask = (std::size_t{1} << width_page_bits) - 1,
                           block_mask = (std::size_t{1} << width_block_bits) - 1;
-    const std::size_t block = width_blocks[at >> (width_page_bits + width_block_bits)];
+    const std::size_t block = width_blocks[face][at >> (width_page_bits + width_block_bits)];
     const std::size_t page =
         width_index[(block << width_block_bits) + ((at >> width_page_bits) & block_mask)];
     return width_pages[(page << width_page_bits) + (at & page_mask)];
@@ -56,28 +56,42 @@ static constexpr unsigned short kind_of(unsigned short e)
     return e == font_lacks ? 0 : e & ~width_bits;
 }
 
-// The width of c, whose entry is e.
-static constexpr int width_of(char32_t c, unsigned short e)
+// The width of c, whose entry in face `face` is e.
+static constexpr int width_of(char32_t c, unsigned short e, int face = 0)
 {
     if (e == font_lacks)
         return is_halfwidth(c) ? font_em / 2 : font_em;
     if (kind_of(e) == width_joins)
-        return joining_letters[e & width_bits].isolated;
+        return joining_letters[e & width_bits].forms[face][0];
     return e & width_bits;
 }
 
+// The table's face for a style: bold, else regular (italic is the upright
+// face's, changed by text_faces).
+static constexpr int face_of(text_style style)
+{
+    return style.bold ? 1 : 0;
+}
+
 // The width of c in `style`'s face, where w is its width alone (its entry
-// e) in the regular one. The emoji font has one face, and what no font has
-// is as wide in every face.
+// e) upright in that weight: in italic, Liberation Sans Italic's advance
+// where it differs, and in bold italic that as much wider as bold makes c.
+// The emoji font has one face, and what no font has is as wide in every
+// face.
 static int face_width_of(char32_t c, unsigned short e, int w, text_style style)
 {
-    return e == font_lacks || kind_of(e) == width_emoji ? w : face_width(c, w, style);
+    if (!style.italic || e == font_lacks || kind_of(e) == width_emoji)
+        return w;
+    const int italic = italic_advance(c);
+    if (italic == 0)
+        return w;
+    return style.bold ? italic + w - width_of(c, entry_of(c)) : italic;
 }
 
 int char_width(char32_t c, text_style style)
 {
-    const unsigned short e = entry_of(c);
-    return face_width_of(c, e, width_of(c, e), style);
+    const unsigned short e = entry_of(c, face_of(style));
+    return face_width_of(c, e, width_of(c, e, face_of(style)), style);
 }
 
 // Plain bytes: printable ASCII and DEL, but '&' (a reference), '<'
@@ -132,16 +146,11 @@ static bool joins_previous(char t)
     return t == dual_joining || t == right_joining || t == join_causing;
 }
 
-// The width of joining letter l in the form its neighbours give it.
-static int form_width(const joining_letter &l, bool after, bool before)
+// The width of joining letter l in face `face`, in the form its neighbours
+// give it: isolated, final (after a letter), initial (before one), medial.
+static int form_width(const joining_letter &l, int face, bool after, bool before)
 {
-    if (after && before)
-        return l.medial_form;
-    if (after)
-        return l.final_form;
-    if (before)
-        return l.initial_form;
-    return l.isolated;
+    return l.forms[face][(after ? 1 : 0) + (before ? 2 : 0)];
 }
 
 // The entry for the pair (first, second) in a table sorted by its first
@@ -217,10 +226,9 @@ struct shaping {
 // pair adds.
 static void release_held(shaping *s, bool before)
 {
-    int w = form_width(*s->held, s->held_after, before);
+    s->width += form_width(*s->held, face_of(s->style), s->held_after, before);
     if (s->held_after && s->joined != nullptr)
-        w += joined_change(*s->joined, s->held_code, s->joined_medial, before);
-    s->width += s->style.bold ? bold_scaled(s->held_code, w) : w;
+        s->width += joined_change(*s->joined, s->held_code, s->joined_medial, before);
     s->joined = before && s->held->pairs != 0 ? s->held : nullptr;
     s->joined_medial = s->held_after && before;
     s->held = nullptr;
@@ -247,10 +255,11 @@ static int emoji_width(shaping *s, char32_t c, unsigned short e, int w)
     if (w == 0) {
         // the selector and the keycap mark (of the table's emoji too) make an
         // emoji of the character before, an emoji or a keycap's digit
-        const unsigned short b = entry_of(s->base);
+        const int face = face_of(s->style);
+        const unsigned short b = entry_of(s->base, face);
         if ((c == emoji_selector || c == keycap) && !s->emoji && s->base != 0 &&
             (kind_of(b) == width_emoji || is_keycap_base(s->base))) {
-            s->width += emoji_advance - width_of(s->base, b);
+            s->width += emoji_advance - width_of(s->base, b, face);
             s->emoji = true;
             s->last = s->base;
         }
@@ -273,8 +282,9 @@ static int emoji_width(shaping *s, char32_t c, unsigned short e, int w)
 
 static void add(shaping *s, char32_t c)
 {
-    const unsigned short e = entry_of(c);
-    const int alone = width_of(c, e);
+    const int face = face_of(s->style);
+    const unsigned short e = entry_of(c, face);
+    const int alone = width_of(c, e, face);
     const char t = joining_type(c, e, alone);
     if (t != transparent) {
         const bool joined = joins_next(s->last_type) && joins_previous(t);
@@ -302,8 +312,7 @@ static void add(shaping *s, char32_t c)
     }
     // a cluster goes on, or a consonant begins one
     if (s->cluster.consonant != 0 || s->cluster.sign != 0 || kind_of(e) == width_consonant) {
-        const int change = cluster_change(&s->cluster, c, e, w);
-        s->width += s->style.bold ? bold_scaled(c, change) : change;
+        s->width += cluster_change(&s->cluster, c, e, w, face);
     }
 }
 

@@ -10,15 +10,22 @@ what the fonts say of it, for tests/font_width_test.cpp: one line each,
 advances in 2048ths of an em, read with fontTools from the fonts' hmtx
 tables. The category comes from Python's unicodedata; prepended
 concatenation marks, which print, are written Cf+; control characters are
-left out."""
+left out.
+
+    tests/font_advances.py [Regular|Bold]
+
+reads the faces of that weight: Liberation Sans Bold and each Noto face's
+Bold for Bold (a Noto face without a Bold is read as its Regular, which a
+browser makes bold itself at the same advances)."""
 
 import glob
 import os
+import sys
 import unicodedata
 
 from fontTools.ttLib import TTFont
 
-LIBERATION = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
+LIBERATION = "/usr/share/fonts/truetype/liberation2/LiberationSans-{}.ttf"
 NOTO = "/usr/share/fonts/truetype/noto"
 EMOJI_DATA = "/usr/share/unicode/emoji/emoji-data.txt"
 PROPLIST = "/usr/share/unicode/PropList.txt"
@@ -42,12 +49,19 @@ def code_points(path, prop):
     return found
 
 
+def weighted(regular, weight):
+    path = regular.replace("-Regular.ttf", f"-{weight}.ttf")
+    return path if os.path.exists(path) else regular
+
+
 def main():
-    lib = advances(LIBERATION)
+    weight = sys.argv[1] if len(sys.argv) > 1 else "Regular"
+    lib = advances(LIBERATION.format(weight))
     emoji = advances(os.path.join(NOTO, "NotoColorEmoji.ttf"))
     presentation = code_points(EMOJI_DATA, "Emoji_Presentation")
     printing = code_points(PROPLIST, "Prepended_Concatenation_Mark")
-    noto = [advances(p) for p in sorted(glob.glob(os.path.join(NOTO, "Noto*-Regular.ttf")))]
+    noto = [advances(weighted(p, weight))
+            for p in sorted(glob.glob(os.path.join(NOTO, "Noto*-Regular.ttf")))]
     every = set(lib) | set(emoji) | set().union(*noto)
     for cp in sorted(every):
         cat = unicodedata.category(chr(cp))

@@ -355,10 +355,10 @@ TEST(FontWidthTable, GeneratorReproducesTheCheckedInTable)
                          << " is missing (Debian packages fonts-noto-core, "
                             "fonts-noto-color-emoji, unicode-data)";
 
-    // The regular table, and what the bold and italic faces change.
-    for (const char *name : {"font_widths", "face_widths"}) {
+    // The regular and bold table, and what the italic face changes.
+    for (const char *name : {"font_widths", "italic_widths"}) {
         const std::string header =
-            std::string(name) == "font_widths" ? "src/font_widths.h" : "src/font_widths_faces.h";
+            std::string(name) == "font_widths" ? "src/font_widths.h" : "src/font_widths_italic.h";
         SCOPED_TRACE(header);
         int status = 0;
         const std::string generated =
@@ -405,7 +405,8 @@ std::vector<font_say> read_advances(const std::string &text)
 }
 
 // Every code point that Liberation Sans, Noto Color Emoji or a Noto face
-// has, read from the fonts with fontTools: the tool counts a mark drawn on
+// has, read from the fonts with fontTools, in the Regular faces and in the
+// Bold ones (Liberation Sans Bold, each Noto face's Bold where it has one): the tool counts a mark drawn on
 // its base (Mn, Me) and a format character (Cf) 0, Liberation's advance
 // where it has the character, the emoji font's for an emoji (and for what
 // the text faces the tool takes lack), and else the advance of a Noto face
@@ -425,42 +426,47 @@ TEST(FontWidthTable, EveryCodePointOfTheFonts)
             GTEST_SKIP() << input
                          << " is missing (Debian packages fonts-liberation2, "
                             "fonts-noto-core, fonts-noto-color-emoji, unicode-data)";
-    int status = 0;
-    const std::vector<font_say> fonts =
-        read_advances(command_output(python + " '" SOURCE_DIR "/tests/font_advances.py'", &status));
-    ASSERT_EQ(status, 0);
-    ASSERT_GT(fonts.size(), 30000u);
-    long long own = 0, shaped = 0, full_em = 0;
-    for (const font_say &f : fonts) {
-        const long long w = char_width(f.code);
-        char ref[16];
-        std::snprintf(ref, sizeof ref, "U+%04X ", static_cast<unsigned>(f.code));
-        if (f.category == "Cn" || f.category == "Co")
-            continue;   // newer than Python's Unicode, or for private use
-        if (f.category == "Mn" || f.category == "Me" || f.category == "Cf") {
-            EXPECT_EQ(w, 0) << ref << f.category;
-            continue;
+    // Each face: the Regular fonts, and their Bold.
+    for (const bool bold : {false, true}) {
+        const std::string weight = bold ? "Bold" : "Regular";
+        SCOPED_TRACE(weight);
+        int status = 0;
+        const std::vector<font_say> fonts = read_advances(
+            command_output(python + " '" SOURCE_DIR "/tests/font_advances.py' " + weight, &status));
+        ASSERT_EQ(status, 0);
+        ASSERT_GT(fonts.size(), 30000u);
+        long long own = 0, shaped = 0, full_em = 0;
+        for (const font_say &f : fonts) {
+            const long long w = char_width(f.code, {bold, false});
+            char ref[16];
+            std::snprintf(ref, sizeof ref, "U+%04X ", static_cast<unsigned>(f.code));
+            if (f.category == "Cn" || f.category == "Co")
+                continue;   // newer than Python's Unicode, or for private use
+            if (f.category == "Mn" || f.category == "Me" || f.category == "Cf") {
+                EXPECT_EQ(w, 0) << ref << f.category;
+                continue;
+            }
+            if (f.liberation >= 0) {
+                EXPECT_EQ(w, f.liberation) << ref << "Liberation Sans";
+                continue;
+            }
+            if (f.emoji >= 0 && (f.presentation || f.noto.empty() || w == f.emoji)) {
+                EXPECT_EQ(w, f.emoji) << ref << "Noto Color Emoji";
+                continue;
+            }
+            const bool face = std::any_of(f.noto.begin(), f.noto.end(),
+                                          [&](long long a) { return std::llabs(a - w) <= 1; });
+            const bool near = std::any_of(f.noto.begin(), f.noto.end(), [&](long long a) {
+                return f.category == "Mc" ? w <= a + 2048 : 2 * w >= a && w <= 2 * a;
+            });
+            own += face;
+            full_em += !face && w == 2048;
+            shaped += !face && w != 2048;
+            EXPECT_TRUE(face || w == 2048 || near) << ref << f.category << " " << w;
         }
-        if (f.liberation >= 0) {
-            EXPECT_EQ(w, f.liberation) << ref << "Liberation Sans";
-            continue;
-        }
-        if (f.emoji >= 0 && (f.presentation || f.noto.empty() || w == f.emoji)) {
-            EXPECT_EQ(w, f.emoji) << ref << "Noto Color Emoji";
-            continue;
-        }
-        const bool face = std::any_of(f.noto.begin(), f.noto.end(),
-                                      [&](long long a) { return std::llabs(a - w) <= 1; });
-        const bool near = std::any_of(f.noto.begin(), f.noto.end(), [&](long long a) {
-            return f.category == "Mc" ? w <= a + 2048 : 2 * w >= a && w <= 2 * a;
-        });
-        own += face;
-        full_em += !face && w == 2048;
-        shaped += !face && w != 2048;
-        EXPECT_TRUE(face || w == 2048 || near) << ref << f.category << " " << w;
+        std::printf("%s: from a face's advance: %lld, as shaped: %lld, a full em: %lld\n",
+                    weight.c_str(), own, shaped, full_em);
     }
-    std::printf("from a face's advance: %lld, as shaped: %lld, a full em: %lld\n", own, shaped,
-                full_em);
 }
 
 }   // namespace

@@ -215,7 +215,7 @@ TEST(ScriptWidth, BoldPhrasesInTheBoldFaces)
 {
     if (!have_command("hb-shape"))
         GTEST_SKIP() << "hb-shape is not installed (Debian package libharfbuzz-bin)";
-    compare_phrases({"Bold", "Bold", "<tspan font-weight=\"bold\">", "</tspan>"}, false, 0.12);
+    compare_phrases({"Bold", "Bold", "<tspan font-weight=\"bold\">", "</tspan>"}, false);
 }
 
 // Italic text in Liberation Sans Italic, whose widths differ from the

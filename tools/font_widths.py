@@ -22,7 +22,11 @@ Chinese, Japanese and Korean, which no font here has.
 Run it on the installed fonts and check the result in:
 
     tools/font_widths.py > src/font_widths.h
-    tools/font_widths.py --bold > src/font_widths_bold.h   (the Bold faces)
+
+Each character is measured twice, in the Regular faces and in their Bold
+(Liberation Sans Bold, each Noto face's Bold where it has one: a browser
+makes the others bold itself, at their regular widths), and the table holds
+both: bold text prints in the Bold faces' widths, forms and conjuncts.
 
 Inputs (Debian packages): fonts-liberation2, fonts-noto-core,
 fonts-noto-color-emoji, unicode-data (general categories, scripts, joining
@@ -106,8 +110,8 @@ def faces(weight):
     return found, symbols
 
 
-def main():
-    weight = "Bold" if "--bold" in sys.argv[1:] else "Regular"
+def measure(weight):
+    """Everything the table holds of one face: "Regular" or "Bold"."""
     lib = Font(LIBERATION.format(weight))
     if lib.upem != EM:
         sys.exit(f"{lib.path}: {lib.upem} units per em, the table is in 2048ths")
@@ -230,8 +234,14 @@ def main():
     fonts.append((noto, "the characters Liberation Sans lacks"))
     fonts += [(f, s.replace("_", " ")) for s, f in by_script.items()]
     fonts += [(f, "symbols") for f in symbols]
-    write(weight, fonts, kerned, versions, width, joining_rows, joined_pairs, clusters, pairs, nuktas,
-          emoji_cps, emoji_width, sorted(zwj_pairs))
+    return {"weight": weight, "fonts": fonts, "kerned": kerned, "versions": versions,
+            "width": width, "joining_rows": joining_rows, "joined_pairs": joined_pairs,
+            "clusters": clusters, "pairs": pairs, "nuktas": nuktas, "emoji_cps": emoji_cps,
+            "emoji_width": emoji_width, "zwj_pairs": sorted(zwj_pairs)}
+
+
+def main():
+    write(measure("Regular"), measure("Bold"))
 
 
 if __name__ == "__main__":
