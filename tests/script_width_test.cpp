@@ -206,11 +206,9 @@ TEST(ScriptWidth, RealPhrasesAsTheyAreShaped)
 }
 
 // Bold text, as SVG's tspan writes it (and the tool writes HTML's <b>), in
-// the bold faces: Liberation Sans Bold, each script's Noto Sans Bold. The
-// scripts Liberation lacks are measured as the regular table has them, as
-// much wider as their block's Bold draws the block (font_widths_faces.h),
-// so within 12 %, not 5 %: Arabic and Persian words with narrow bold
-// joining forms, Myanmar's and Sundanese's clusters stray most.
+// the bold faces: Liberation Sans Bold, each script's Noto Sans Bold (its
+// Regular where it has none: a browser makes it bold at the same
+// advances), within the margins of regular text.
 TEST(ScriptWidth, BoldPhrasesInTheBoldFaces)
 {
     if (!have_command("hb-shape"))
