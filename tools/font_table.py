@@ -52,6 +52,16 @@ def entries(width, joining_rows, clusters, emoji_cps):
     return out
 
 
+def per_face(out, kind, name, faces):
+    """An array of a row per face, 16 values a line."""
+    out.append(f"inline constexpr {kind} {name}[{len(faces)}][{len(faces[0])}] = {{")
+    for values in faces:
+        out.append("    {")
+        out.extend("    " + r for r in rows_of(values, 16, str))
+        out.append("    },")
+    out.append("};")
+
+
 def paged(faces_entries):
     """Each face's entries in pages, pages and the index's blocks each stored
     once for both faces: (blocks per face, shared index, pages)."""
@@ -224,12 +234,7 @@ def write(regular, bold):
     # As written here, a fixed number of values a line: the file must stay
     # byte for byte what this script writes.
     w("// clang-format off")
-    w(f"inline constexpr unsigned char width_blocks[2][{len(blocks[0])}] = {{")
-    for face_blocks in blocks:
-        w("    {")
-        out.extend("    " + r for r in rows_of(face_blocks, 16, str))
-        w("    },")
-    w("};")
+    per_face(out, "unsigned char", "width_blocks", blocks)
     w("")
     w(f"inline constexpr unsigned short width_index[{len(shared)}] = {{")
     out.extend(rows_of(shared, 16, str))
@@ -266,13 +271,8 @@ def write(regular, bold):
                 lead[face].append(f["lead"].get(cp, NOT_CONSONANT))
                 trail[face].append(f["trail"].get(cp, 0))
     w("};")
-    for name, table in (("cluster_lead", lead), ("cluster_trail", trail)):
-        w(f"inline constexpr short {name}[2][{len(table[0])}] = {{")
-        for face in table:
-            w("    {")
-            out.extend("    " + r for r in rows_of(face, 16, str))
-            w("    },")
-        w("};")
+    per_face(out, "short", "cluster_lead", lead)
+    per_face(out, "short", "cluster_trail", trail)
     changes = {}
     for face, f in enumerate(faces):
         for a, b, d in f["pairs"]:
