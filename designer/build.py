@@ -34,7 +34,7 @@ SCRIPTS = ["engine.js", "editor.js", "emphasis.js", "drawing.js", "display.js", 
 def compile_engine(work):
     """The tool's run, as main() with an argument vector, on an in-memory
     file system; the runtime stays up between runs. Returns the engine's
-    script with its WebAssembly module inlined as Base64."""
+    script with its WebAssembly module gzipped, in Base85."""
     emxx = shutil.which("em++")
     if not emxx:
         sys.exit("designer/build.py: em++ not found (Debian: apt-get install emscripten)")
@@ -51,8 +51,13 @@ def compile_engine(work):
            "-Wall", "-Wextra", "-Wpedantic", "-I", src, *sources, "-o", out,
            "-sMODULARIZE=1", "-sEXPORT_NAME=GenXmlEngine",
            "-sINVOKE_RUN=0", "-sEXIT_RUNTIME=0", "-sFORCE_FILESYSTEM=1",
-           "-sEXPORTED_RUNTIME_METHODS=['callMain','FS','UTF8ToString']", "-sENVIRONMENT=web,node",
-           "-sINITIAL_MEMORY=16777216", "-sALLOW_MEMORY_GROWTH=0"]
+           "-sEXPORTED_RUNTIME_METHODS=['callMain','FS','UTF8ToString']",
+           "-sINITIAL_MEMORY=16777216", "-sALLOW_MEMORY_GROWTH=0",
+           # 3 KB less of Emscripten's script: no code for Node.js, and none
+           # that reads settings the page does not hand over (startEngine()
+           # in js/engine.js: these five)
+           "-sENVIRONMENT=web",
+           "-sINCOMING_MODULE_JS_API=['wasmBinary','thisProgram','noInitialRun','print','printErr']"]
     print("+ " + " ".join(cmd), flush=True)
     subprocess.run(cmd, check=True, env=env, cwd=work)
     with open(out, encoding="utf-8") as f:
