@@ -15,6 +15,7 @@ import gzip
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -33,7 +34,7 @@ SCRIPTS = ["engine.js", "editor.js", "emphasis.js", "drawing.js", "display.js", 
 def compile_engine(work):
     """The tool's run, as main() with an argument vector, on an in-memory
     file system; the runtime stays up between runs. Returns the engine's
-    script with its WebAssembly module inlined as Base64."""
+    script with its WebAssembly module gzipped, in Base85."""
     emxx = shutil.which("em++")
     if not emxx:
         sys.exit("designer/build.py: em++ not found (Debian: apt-get install emscripten)")
@@ -50,8 +51,13 @@ def compile_engine(work):
            "-Wall", "-Wextra", "-Wpedantic", "-I", src, *sources, "-o", out,
            "-sMODULARIZE=1", "-sEXPORT_NAME=GenXmlEngine",
            "-sINVOKE_RUN=0", "-sEXIT_RUNTIME=0", "-sFORCE_FILESYSTEM=1",
-           "-sEXPORTED_RUNTIME_METHODS=['callMain','FS','UTF8ToString']", "-sENVIRONMENT=web,node",
-           "-sINITIAL_MEMORY=16777216", "-sALLOW_MEMORY_GROWTH=0"]
+           "-sEXPORTED_RUNTIME_METHODS=['callMain','FS','UTF8ToString']",
+           "-sINITIAL_MEMORY=16777216", "-sALLOW_MEMORY_GROWTH=0",
+           # 3 KB less of Emscripten's script: no code for Node.js, and none
+           # that reads settings the page does not hand over (startEngine()
+           # in js/engine.js: these five)
+           "-sENVIRONMENT=web",
+           "-sINCOMING_MODULE_JS_API=['wasmBinary','thisProgram','noInitialRun','print','printErr']"]
     print("+ " + " ".join(cmd), flush=True)
     subprocess.run(cmd, check=True, env=env, cwd=work)
     with open(out, encoding="utf-8") as f:
@@ -71,6 +77,59 @@ def compile_engine(work):
 def read(name):
     with open(os.path.join(HERE, name), encoding="utf-8") as f:
         return f.read()
+
+
+# a string in quotes, on one line
+QUOTED = re.compile(r"'(?:[^'\\]|\\.)*'|\"(?:[^\"\\]|\\.)*\"")
+
+
+def strip_comments(text, name, script):
+    """The page must stay under 300 KB (test_designer.py) and the engine's
+    module takes most of that, so the page's own script and style go in
+    without what no browser reads: their comments, indentation and blank
+    lines (the sources keep them, for people). Line breaks stay, so that no
+    statement runs into the next.
+
+    Only whole lines are taken out: a line whose first characters are /*
+    opens a comment (in a script, so does one starting with //), since
+    neither starts a string, a regular expression or any other token, and no
+    token of these files runs on into the next line: there is no template
+    literal (`...`), no string continued by a backslash and no comment
+    opened after code that goes on over lines: the build stops if one
+    appears (runs_on). A // after code stays: telling it from a URL or a
+    regular expression would take a tokeniser."""
+    kept = []
+    comment = False
+    for number, line in enumerate(text.split("\n"), 1):
+        line = line.strip(" \t\r")
+        while comment or line.startswith("/*"):
+            end = line.find("*/", 0 if comment else 2)
+            if end < 0:
+                comment, line = True, ""
+                break
+            comment, line = False, line[end + 2:].lstrip(" \t")
+        if not line or (script and line.startswith("//")):
+            continue
+        if runs_on(line, script):
+            sys.exit("designer/build.py: %s:%d: a comment, a string or a template literal may run on into the "
+                     "next line, which strip_comments() cannot tell" % (name, number))
+        kept.append(line)
+    return "\n".join(kept) + "\n"
+
+
+def runs_on(line, script):
+    """Whether a line of code may end inside a comment, a string or a
+    template literal: a guess that errs towards yes (a /* in a string
+    counts)."""
+    if line.endswith("\\") or (script and QUOTED.sub("", line).count("`") % 2):
+        return True
+    start = line.find("/*")
+    while start >= 0:
+        end = line.find("*/", start + 2)
+        if end < 0:
+            return True
+        start = line.find("/*", end + 2)
+    return False
 
 
 def inline_script(js):
@@ -94,8 +153,8 @@ def main():
         example = f.read()
     # The page's script: its parts, plain scripts in one file (a page opened
     # from disk cannot load modules), in this order; the engine's bridge first.
-    parts = ["// " + name + "\n" + read(os.path.join("js", name)) for name in SCRIPTS]
-    script = inline_script("'use strict';\nconst EXAMPLE_LAYOUT = " + json.dumps(example) + ";\n" + "\n".join(parts))
+    parts = [strip_comments(read(os.path.join("js", name)), name, True) for name in SCRIPTS]
+    script = inline_script("'use strict';\nconst EXAMPLE_LAYOUT = " + json.dumps(example) + ";\n" + "".join(parts))
     # Scripts: these two only, and WebAssembly. Styles inline (the receipt's
     # own attributes among them). Images only as data: (the logo); no
     # connections, frames other than the receipt's, forms or fonts from
@@ -111,7 +170,7 @@ def main():
         "form-action 'none'",
     ])
     page = read("index.html")
-    for key, value in (("@CSP@", csp), ("@STYLE@", read("designer.css"))):
+    for key, value in (("@CSP@", csp), ("@STYLE@", strip_comments(read("designer.css"), "designer.css", False))):
         page = page.replace(key, value, 1)
     # the scripts last, so that nothing inside them is taken for a placeholder
     head, rest = page.split("@ENGINE@", 1)

@@ -312,6 +312,20 @@ class Designer(DesignerPage, unittest.TestCase):
         300 KB (the engine's module travels gzipped)."""
         self.assertLess(os.path.getsize(PAGE), 300 * 1024)
 
+    def test_page_carries_no_comments(self):
+        """The page's own script and style are inlined without their comments,
+        indentation and blank lines (room for the engine); the line breaks
+        stay."""
+        with open(PAGE, encoding="utf-8") as f:
+            page = f.read()
+        style = page.split("<style>", 1)[1].split("</style>", 1)[0]
+        script = page.rsplit("<script>", 1)[1].split("</script>", 1)[0]
+        for name, text in (("style", style), ("script", script)):
+            lines = text.strip("\n").split("\n")
+            self.assertGreater(len(lines), 100, name)
+            kept = [line for line in lines if line[:1] not in ("", " ", "\t") and not line.startswith(("//", "/*"))]
+            self.assertEqual(lines, kept, name)
+
     def test_zz_screenshot_for_the_readme(self):
         """The picture in the README: the example layout and logo, one row too
         wide, its warning listed and marked."""

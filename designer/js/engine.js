@@ -68,7 +68,8 @@ async function engineModule() {
 }
 
 // Start the engine once; it stays alive between runs (the tool sets up its
-// state at the start of every run).
+// state at the start of every run). The engine reads only the settings
+// build.py names (INCOMING_MODULE_JS_API): these five.
 async function startEngine() {
     const lines = [];
     return GenXmlEngine({
