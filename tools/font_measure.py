@@ -160,18 +160,24 @@ def joining_forms(drawn_by, joining, width):
     return rows, pairs
 
 
-def composed_pairs(lib, width):
-    """A letter and a combining mark that a shaper composes into a letter
-    of the font's of another width (Vietnamese o and horn, i and acute)."""
-    pairs = []
-    for b in sorted(lib.cmap):
+def compositions(font):
+    """(letter, combining mark, composed letter) for each letter of the
+    font's (of plane 0) and each mark of U+0300 to U+036F that Unicode
+    composes with it into one character."""
+    for b in sorted(font.cmap):
         if b > 0xFFFF or not unicodedata.category(chr(b)).startswith("L"):
             continue
         for m in range(0x0300, 0x0370):
             c = unicodedata.normalize("NFC", chr(b) + chr(m))
-            if len(c) == 1 and ord(c) in width and width[ord(c)] != width[b]:
-                pairs.append((b, m, width[ord(c)] - width[b]))
-    return pairs
+            if len(c) == 1:
+                yield b, m, ord(c)
+
+
+def composed_pairs(lib, width):
+    """A letter and a combining mark that a shaper composes into a letter
+    of the font's of another width (Vietnamese o and horn, i and acute)."""
+    return [(b, m, width[c] - width[b]) for b, m, c in compositions(lib)
+            if c in width and width[c] != width[b]]
 
 
 def conjuncts(script, font, virama, nukta, cons, signs, medials, width, pairs, limit):

@@ -21,7 +21,7 @@ stay. Inputs: fonts-liberation2, python3-fonttools.
 import sys
 import unicodedata
 
-from font_measure import Font
+from font_measure import Font, compositions
 
 LIBERATION = "/usr/share/fonts/truetype/liberation2/LiberationSans-{}.ttf"
 
@@ -49,18 +49,9 @@ def differences(up, other):
 def marks(up, other):
     """(letter, combining mark, change) where `other` composes the two into
     a letter whose width differs from the letter's otherwise than `up`."""
-    rows = []
-    for b in sorted(up.cmap):
-        if b > 0xFFFF or not unicodedata.category(chr(b)).startswith("L"):
-            continue
-        for m in range(0x0300, 0x0370):
-            c = unicodedata.normalize("NFC", chr(b) + chr(m))
-            if len(c) != 1 or ord(c) not in up.cmap or ord(c) not in other.cmap:
-                continue
-            change = other.advance(ord(c)) - other.advance(b)
-            if change != up.advance(ord(c)) - up.advance(b):
-                rows.append((b, m, change))
-    return rows
+    return [(b, m, other.advance(c) - other.advance(b)) for b, m, c in compositions(up)
+            if c in up.cmap and c in other.cmap
+            and other.advance(c) - other.advance(b) != up.advance(c) - up.advance(b)]
 
 
 def table(out, kind, name, rows, per_line, fmt):
