@@ -31,6 +31,55 @@ SCRIPTS = ["engine.js", "editor.js", "emphasis.js", "drawing.js", "display.js", 
            "follow.js", "keys.js", "convert.js", "examples.js", "page.js", "controls.js"]
 
 
+# The receipt font's faces for the scripts Arial lacks, in designer.css's
+# @font-face rules (@SCRIPT_FACES@ there): each Noto face, whether it has a
+# Bold, and the blocks it draws. A face's PostScript names are its name
+# without spaces and "-Regular" or "-Bold".
+SCRIPT_FACES = [
+    ("Noto Sans Arabic", True, "U+0600-06FF, U+0750-077F, U+08A0-08FF, U+FB50-FDFF, U+FE70-FEFF"),
+    ("Noto Sans Thai", True, "U+0E00-0E7F"),
+    ("Noto Sans Lao", True, "U+0E80-0EFF"),
+    ("Noto Sans Khmer", True, "U+1780-17FF, U+19E0-19FF"),
+    ("Noto Sans Myanmar", True, "U+1000-109F"),
+    ("Noto Sans Devanagari", True, "U+0900-097F"),
+    ("Noto Sans Bengali", True, "U+0980-09FF"),
+    ("Noto Sans Gurmukhi", True, "U+0A00-0A7F"),
+    ("Noto Sans Gujarati", True, "U+0A80-0AFF"),
+    ("Noto Sans Tamil", True, "U+0B80-0BFF"),
+    ("Noto Sans Telugu", True, "U+0C00-0C7F"),
+    ("Noto Sans Kannada", True, "U+0C80-0CFF"),
+    ("Noto Sans Malayalam", True, "U+0D00-0D7F"),
+    ("Noto Sans Sinhala", True, "U+0D80-0DFF"),
+    ("Noto Sans Georgian", True, "U+10A0-10FF, U+1C90-1CBF, U+2D00-2D2F"),
+    ("Noto Sans Armenian", True, "U+0530-058F"),
+    ("Noto Sans Ethiopic", True, "U+1200-139F, U+2D80-2DDF"),
+    ("Noto Sans", True, "U+20B6-20BE"),
+    ("Noto Sans Oriya", True, "U+0B00-0B7F"),
+    ("Noto Sans Thaana", True, "U+0780-07BF"),
+    ("Noto Sans Syriac", False, "U+0700-074F, U+0860-086F"),
+    ("Noto Sans Canadian Aboriginal", True, "U+1400-167F, U+18B0-18FF"),
+    ("Noto Sans Mongolian", False, "U+1800-18AF"),
+    ("Noto Sans NKo", False, "U+07C0-07FF"),
+    ("Noto Sans Adlam", True, "U+1E900-1E95F"),
+    ("Noto Sans Tifinagh", False, "U+2D30-2D7F"),
+    ("Noto Sans Cherokee", True, "U+13A0-13FF, U+AB70-ABBF"),
+    ("Noto Sans Ol Chiki", True, "U+1C50-1C7F"),
+    ("Noto Sans Meetei Mayek", True, "U+AAE0-AAFF, U+ABC0-ABFF"),
+    ("Noto Serif Tibetan", True, "U+0F00-0FFF"),
+]
+
+
+def script_faces():
+    """The @font-face rules of SCRIPT_FACES: the Regular face of each, and
+    the Bold, with font-weight: bold, of those that have one; the Bold ones
+    last, so that a browser tries them before Arial's Bold (designer.css)."""
+    rule = '@font-face{font-family:"GenXml Arial";%ssrc:local("%s"),local("%s");unicode-range:%s}\n'
+    regular = [rule % ("", face, face.replace(" ", "") + "-Regular", blocks) for face, _, blocks in SCRIPT_FACES]
+    bold = [rule % ("font-weight:bold;", face + " Bold", face.replace(" ", "") + "-Bold", blocks)
+            for face, has_bold, blocks in SCRIPT_FACES if has_bold]
+    return "".join(regular + bold)
+
+
 def compile_engine(work):
     """The tool's run, as main() with an argument vector, on an in-memory
     file system; the runtime stays up between runs. Returns the engine's
@@ -170,7 +219,8 @@ def main():
         "form-action 'none'",
     ])
     page = read("index.html")
-    for key, value in (("@CSP@", csp), ("@STYLE@", strip_comments(read("designer.css"), "designer.css", False))):
+    style = read("designer.css").replace("@SCRIPT_FACES@\n", script_faces(), 1)
+    for key, value in (("@CSP@", csp), ("@STYLE@", strip_comments(style, "designer.css", False))):
         page = page.replace(key, value, 1)
     # the scripts last, so that nothing inside them is taken for a placeholder
     head, rest = page.split("@ENGINE@", 1)

@@ -191,6 +191,57 @@ class Designer(DesignerPage, unittest.TestCase):
                         a["x1"] > b["x0"] for a, b in zip(boxes, boxes[1:]))
                     self.assertEqual(over, y // 30 in too_wide, row)
 
+    def test_bold_scripts_drawn_in_their_bold_faces(self):
+        """Bold Hindi and Arabic drawn in Noto Sans Devanagari Bold and Noto
+        Sans Arabic Bold, as the tool measures them, their regular text in
+        the Regular faces: the preview and the print view's font at 1000 px
+        against hb-shape's advances at 1000 units per em, Noto's em (a browser
+        may round a glyph's advance: 2 units a character; Firefox draws Arabic
+        narrower above about 1000 px)."""
+        noto = "/usr/share/fonts/truetype/noto/NotoSans{}-{}.ttf"
+        liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-{}.ttf"
+        texts = {"Devanagari": "\u0915\u0941\u0932 \u0926\u0947\u092f \u0930\u093e\u0936\u093f \u0938\u0939\u093f\u0924 \u0915\u0930",
+                 "Arabic": "\u0627\u0644\u0645\u0628\u0644\u063a \u0627\u0644\u0625\u062c\u0645\u0627\u0644\u064a"}
+        if not shutil.which("hb-shape"):
+            self.skipTest("hb-shape is not installed (Debian package libharfbuzz-bin)")
+        for script in texts:
+            for face in ("Regular", "Bold"):
+                if not os.path.exists(noto.format(script, face)):
+                    self.skipTest("Noto Sans %s %s is not installed (Debian package fonts-noto-core)" % (script, face))
+
+        def shaped(text, font):
+            out = subprocess.run(["hb-shape", "--output-format=json", "--font-size=1000", "--no-glyph-names",
+                                  "--no-clusters", font, text], capture_output=True, text=True, check=True).stdout
+            return sum(g["ax"] for g in json.loads(out))
+
+        self.set_logo(None)
+        self.set_layout_text("".join("%s\n<b>%s</b>\n" % (t, t) for t in texts.values()))
+        self.assertEqual(self.find("#font-note").get_attribute("class"), "ok")
+        self.toggle("#printed", True)
+        # each text element at 1000 px, and the same text in the print view's
+        # font on a canvas of the page
+        drawn = self.driver.execute_script(
+            "const d = document.getElementById('paper').contentDocument;"
+            "const ctx = document.createElement('canvas').getContext('2d');"
+            "return [...d.querySelectorAll('svg text')].slice(0, 4).map(t => {"
+            "  const bold = t.querySelector('[font-weight=bold]') || t.getAttribute('font-weight') === 'bold';"
+            "  t.style.fontSize = '1000px';"
+            "  const preview = t.getComputedTextLength();"
+            "  t.style.fontSize = '';"
+            "  ctx.font = (bold ? 'bold ' : '') + '1000px \"GenXml Arial\", sans-serif';"
+            "  return [t.textContent, !!bold, preview, ctx.measureText(t.textContent).width]; })")
+        self.toggle("#printed", False)
+        self.assertEqual([(text, bold) for text, bold, _, _ in drawn],
+                         [(t, bold) for t in texts.values() for bold in (False, True)])
+        for (text, bold, preview, printed), (script, face) in zip(
+                drawn, [(s, f) for s in texts for f in ("Regular", "Bold")]):
+            # the spaces are Arial's, as the tool measures them
+            expected = sum(shaped(word, noto.format(script, face)) for word in text.split(" ")) + \
+                text.count(" ") * shaped(" ", liberation.format(face))
+            with self.subTest(script=script, face=face):
+                self.assertAlmostEqual(preview, expected, delta=2 * len(text))
+                self.assertAlmostEqual(printed, expected, delta=2 * len(text))
+
     def test_example_values(self):
         """Fields drawn with example values in the field's own order, editable;
         a row the values push off the paper is marked; the saved receipt still

@@ -9,8 +9,9 @@ const PAPER_MARGIN = 24;       // px around the paper, for text that runs off it
 const FRAME_PADDING = 16;      // px above and below it
 
 // The receipt's font as designer.css gives it: its rules (copied into the
-// frame), the first for Arial's widths, the others each a script's Noto Sans
-// with the blocks it draws; and the local() names in a rule, in order.
+// frame), the first for Arial's widths, then Arial's bold and italic, then
+// each script's Noto face, Regular and Bold, with the blocks it draws; and
+// the local() names in a rule, in order.
 function fontRules() {
     const rules = [];
     for (const sheet of document.styleSheets)
@@ -42,12 +43,14 @@ async function findFont() {
 }
 
 // The faces this computer lacks: [face, RegExp of its characters], from
-// the rules with a unicode-range.
+// the rules with a unicode-range; a script's Bold only where its Regular is
+// there (without both, the Regular names the script once).
 async function findNoto() {
     const missing = [];
+    const lackingRanges = new Set();
     for (const rule of fontRules()) {
         const range = rule.style.getPropertyValue('unicode-range');
-        if (!range)
+        if (!range || lackingRanges.has(range))
             continue;
         const face = fontNames(rule)[0];
         try {
@@ -56,6 +59,7 @@ async function findNoto() {
             const chars = [...range.matchAll(/U\+([0-9A-F]+)(?:-([0-9A-F]+))?/gi)]
                 .map((m) => '\\u{' + m[1] + '}' + (m[2] ? '-\\u{' + m[2] + '}' : '')).join('');
             missing.push([face, new RegExp('[' + chars + ']', 'u')]);
+            lackingRanges.add(range);
         }
     }
     return missing;
