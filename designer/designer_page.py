@@ -222,6 +222,15 @@ class DesignerPage:
 
     # ---- driving the page
 
+    def viewport(self, width, height):
+        """The window's inner size, in CSS pixels at one device pixel each."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        time.sleep(0.2)
+
+    def script(self, js, *args):
+        return self.driver.execute_script(js, *args)
+
     def find(self, selector):
         return self.driver.find_element(By.CSS_SELECTOR, selector)
 

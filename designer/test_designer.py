@@ -220,7 +220,7 @@ class Designer(DesignerPage, unittest.TestCase):
         self.toggle("#printed", True)
         # each text element at 1000 px, and the same text in the print view's
         # font on a canvas of the page
-        drawn = self.driver.execute_script(
+        drawn = self.script(
             "const d = document.getElementById('paper').contentDocument;"
             "const ctx = document.createElement('canvas').getContext('2d');"
             "return [...d.querySelectorAll('svg text')].slice(0, 4).map(t => {"

@@ -49,11 +49,7 @@ class DesignerConversionsAndPrint(DesignerPage, unittest.TestCase):
 
     def setUp(self):
         self.load_page()
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                    {"width": 1366, "height": 768, "deviceScaleFactor": 1, "mobile": False})
-
-    def script(self, js, *args):
-        return self.driver.execute_script(js, *args)
+        self.viewport(1366, 768)
 
     # ---- 5. what the tool cannot take, converted on request
 

@@ -32,11 +32,6 @@ class EditorMarksAndRightToLeft(DesignerPage, unittest.TestCase):
     def setUp(self):
         self.load_page()
 
-    def viewport(self, width, height):
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                    {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
-        time.sleep(0.2)
-
     def test_marks_stay_on_their_lines_scrolled_to_the_end(self):
         """With a horizontal scroll bar, the text scrolled to its last line
         and its right end (Ctrl+End, as a user gets there): each line's

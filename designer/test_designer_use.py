@@ -19,14 +19,6 @@ class DesignerInUse(DesignerPage, unittest.TestCase):
         self.load_page()
         self.viewport(1366, 768)
 
-    def viewport(self, width, height):
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                    {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
-        time.sleep(0.2)
-
-    def script(self, js, *args):
-        return self.driver.execute_script(js, *args)
-
     def settled(self, js, expected, seconds=5):
         """What js returns once it returns `expected`, or after `seconds`:
         for what the page updates when a resize observer next runs."""
