@@ -13,12 +13,7 @@ const caret = {
 
 // The backdrop's text at an offset into the textarea's value: [node, offset].
 function backdropPoint(offset) {
-    const value = ui.layout.value;
-    let line = 0, start = 0;
-    for (let i = value.indexOf('\n'); i !== -1 && i < offset; i = value.indexOf('\n', i + 1)) {
-        line++;
-        start = i + 1;
-    }
+    const [line, start] = lineAt(ui.layout.value, offset);
     const div = ui.backdrop.children[line];
     if (!div)
         return null;

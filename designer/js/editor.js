@@ -18,6 +18,17 @@ function editorLines() {
     return ui.layout.value.split('\n');
 }
 
+// The line (0 up) that an offset into the text lies in, and that line's
+// start.
+function lineAt(text, offset) {
+    let line = 0, start = 0;
+    for (let i = text.indexOf('\n'); i !== -1 && i < offset; i = text.indexOf('\n', i + 1)) {
+        line++;
+        start = i + 1;
+    }
+    return [line, start];
+}
+
 function lineDiv(line, mark) {
     const div = document.createElement('div');
     if (mark)

@@ -37,11 +37,7 @@ function lineOfRead(read) {
 }
 
 function caretLine() {
-    const text = ui.layout.value, end = ui.layout.selectionStart;
-    let line = 1;
-    for (let i = text.indexOf('\n'); i >= 0 && i < end; i = text.indexOf('\n', i + 1))
-        line++;
-    return line;
+    return lineAt(ui.layout.value, ui.layout.selectionStart)[0] + 1;
 }
 
 // The row band of a read on the paper, in the preview's scrolled content:
