@@ -46,9 +46,9 @@ function goToWarning(step) {
 }
 
 function wireKeys() {
-    new ResizeObserver(updatePreviewStop).observe(ui.preview);
-    new ResizeObserver(updatePreviewStop).observe(ui.paper);
-    new ResizeObserver(updatePreviewStop).observe(ui.print);
+    const resized = new ResizeObserver(updatePreviewStop);
+    for (const el of [ui.preview, ui.paper, ui.print])
+        resized.observe(el);
     ui.fields.addEventListener('keydown', moveInFieldList);
     document.addEventListener('keydown', (e) => {
         if (e.key === 'F8' && !e.altKey && !e.ctrlKey && !e.metaKey) {
