@@ -51,6 +51,9 @@ function wireEmphasis() {
     ui.fields.before(bar);
 }
 
+// Elements whose text a viewer never draws.
+const UNDRAWN = new Set(['script', 'style', 'title', 'desc', 'metadata']);
+
 // The runs a viewer draws of a text element, {text, bold, italic, under,
 // through}: blanks in a row as one space, none at the ends.
 function shownRuns(text) {

@@ -11,9 +11,6 @@ const TILE = 1024;
 const DPI = 203;
 const printView = {tiles: [], logo: null};
 
-// Elements whose text a viewer never draws (see shownRuns in emphasis.js).
-const UNDRAWN = new Set(['script', 'style', 'title', 'desc', 'metadata']);
-
 function printTile(i) {
     let tile = printView.tiles[i];
     if (!tile) {
