@@ -204,11 +204,14 @@ function readForBaseline(y) {
 // most, and browsers differ in how far (Arabic by up to 5.6 units), so an
 // ink box would flag rows that fit.
 function textExtent(text) {
-    const x = Number(text.getAttribute('x'));
     const width = text.getComputedTextLength();
-    const anchor = text.getAttribute('text-anchor');
-    const x0 = anchor === 'middle' ? x - width / 2 : anchor === 'end' ? x - width : x;
+    const x0 = anchoredStart(Number(text.getAttribute('x')), width, text.getAttribute('text-anchor'));
     return {x0, x1: x0 + width};
+}
+
+// Where a text this wide starts, anchored at x as SVG's text-anchor says.
+function anchoredStart(x, width, anchor) {
+    return anchor === 'middle' ? x - width / 2 : anchor === 'end' ? x - width : x;
 }
 
 // The drawn rows: for each baseline, the extent of every text element on it,

@@ -92,7 +92,7 @@ function drawRuns(ctx, runs, x, y, size, anchor) {
     const plain = runs.length === 1 && !runs[0].bold && !runs[0].italic && !runs[0].under && !runs[0].through;
     const w = runs.map((r) => (ctx.font = font(r), ctx.measureText(r.text).width));
     const total = w.reduce((p, q) => p + q, 0);
-    let left = anchor === 'middle' ? x - total / 2 : anchor === 'end' ? x - total : x;
+    let left = anchoredStart(x, total, anchor);
     const rtl = /^[^A-Za-z\u00C0-\u024F\u0370-\u08FF]*[\u0590-\u08FF]/.test(runs.map((r) => r.text).join(''));
     ctx.direction = rtl && !plain ? 'rtl' : 'ltr';
     ctx.textAlign = plain ? (anchor === 'middle' ? 'center' : anchor === 'end' ? 'right' : 'left') : 'left';
