@@ -38,6 +38,9 @@ SCREENSHOT = os.environ.get("SCREENSHOT", os.path.join(os.path.dirname(PAGE), ".
 SHOP = os.path.join(ROOT, "examples", "shop.txt")
 LOGO_BMP = os.path.join(ROOT, "examples", "logo.bmp")
 LOGO_PNG = os.path.join(ROOT, "docs", "example-receipt.png")
+# the window sizes the page's layout is tried at: a small laptop's, the
+# commonest and a large screen's (CSS pixels)
+SIZES = [(1093, 615), (1366, 768), (1920, 1080)]
 
 
 def read_bytes(path):

@@ -7,8 +7,6 @@ Firefox."""
 
 from designer_page import *  # noqa: F401,F403
 
-SIZES = [(1093, 615), (1366, 768), (1920, 1080)]
-
 # Where the editor's layers put a line: the textarea's line (from its box,
 # padding, line height and scroll position), the backdrop's line and the
 # gutter's number, as tops in the window.

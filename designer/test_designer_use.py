@@ -10,7 +10,6 @@ import re
 from designer_page import *  # noqa: F401,F403
 
 AXE = os.environ.get("AXE", os.path.join(ROOT, "build-designer", "node_modules", "axe-core", "axe.min.js"))
-SIZES = [(1093, 615), (1366, 768), (1920, 1080)]
 
 
 class DesignerInUse(DesignerPage, unittest.TestCase):
