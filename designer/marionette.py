@@ -11,7 +11,6 @@ its JSON's length in decimal, a colon and the JSON: [0, id, name, parameters]
 asked, [1, id, error, result] answered. The few Chromium DevTools commands
 the tests send are done the Firefox way (execute_cdp_cmd below)."""
 
-import base64
 import json
 import os
 import shutil
