@@ -71,8 +71,7 @@ SCRIPT_FACES = [
 
 def script_faces():
     """The @font-face rules of SCRIPT_FACES: the Regular face of each, and
-    the Bold, with font-weight: bold, of those that have one; the Bold ones
-    last, so that a browser tries them before Arial's Bold (designer.css)."""
+    the Bold, with font-weight: bold, of those that have one."""
     rule = '@font-face{font-family:"GenXml Arial";%ssrc:local("%s"),local("%s");unicode-range:%s}\n'
     regular = [rule % ("", face, face.replace(" ", "") + "-Regular", blocks) for face, _, blocks in SCRIPT_FACES]
     bold = [rule % ("font-weight:bold;", face + " Bold", face.replace(" ", "") + "-Bold", blocks)
