@@ -153,18 +153,6 @@ static int form_width(const joining_letter &l, int face, bool after, bool before
     return l.forms[face][(after ? 1 : 0) + (before ? 2 : 0)];
 }
 
-// The entry for the pair (first, second) in a table sorted by its first
-// and second characters (kept in 16 bits each), or null.
-template <class Pair, std::size_t n>
-static const Pair *pair_in(const Pair (&table)[n], char32_t first, char32_t second)
-{
-    const auto a = static_cast<char16_t>(first), b = static_cast<char16_t>(second);
-    const Pair *p = std::lower_bound(table, table + n, 0, [&](const Pair &q, int) {
-        return q.first != a ? q.first < a : q.second < b;
-    });
-    return p != table + n && p->first == a && p->second == b ? p : nullptr;
-}
-
 // How far a shaper draws letter second, joined to first, from their
 // forms' sum, by whether first is medial (else initial) and second medial
 // (else final).
