@@ -56,14 +56,14 @@ static std::size_t closing_tag(const char *s, std::size_t n, std::size_t i)
     int depth = 0;
     while (const char *lt = static_cast<const char *>(std::memchr(s + i, '<', n - i))) {
         const auto at = static_cast<std::size_t>(lt - s);
-        const std::size_t end = markup_end(s, n, at);
-        const char kind = at + 1 < n ? s[at + 1] : '\0';
-        if (kind == '/') {
+        std::size_t end;
+        const markup_kind kind = markup_at(s, n, at, &end);
+        if (kind == markup_kind::end) {
             if (depth == 0)
                 return at;
             --depth;
-        } else if (kind != '!' && kind != '?' && s[end - 2] != '/') {
-            ++depth;   // a start tag, not an empty element's
+        } else if (kind == markup_kind::start) {
+            ++depth;
         }
         i = end;
     }
@@ -81,15 +81,13 @@ static const char *what_changes(std::string_view attribute)
 
 bool explain_element(std::FILE *err, const char *s, std::size_t n)
 {
-    if (n < 2 || s[1] == '/' || s[1] == '!' || s[1] == '?')
-        return false;
+    std::size_t open_end;
+    if (n < 2 || markup_at(s, n, 0, &open_end) != markup_kind::start || open_end >= n)
+        return false;   // an empty element among them: no text to lose
     std::size_t name_end = 1;
     while (name_end < n && !is_name_end(s[name_end]))
         ++name_end;
     const std::string_view name(s + 1, name_end - 1);
-    const std::size_t open_end = markup_end(s, n, 0);
-    if (open_end >= n || s[open_end - 2] == '/')
-        return false;   // an empty element: no text to lose
     const std::size_t close = closing_tag(s, n, open_end);
     if (close == n)
         return false;

@@ -233,6 +233,16 @@ std::size_t markup_end(const char *s, std::size_t n, std::size_t i)
     return n;
 }
 
+markup_kind markup_at(const char *s, std::size_t n, std::size_t i, std::size_t *end)
+{
+    *end = markup_end(s, n, i);
+    const char kind = i + 1 < n ? s[i + 1] : '\0';
+    if (kind == '/')
+        return markup_kind::end;
+    return kind != '!' && kind != '?' && *end - i >= 2 && s[*end - 2] != '/' ? markup_kind::start
+                                                                             : markup_kind::other;
+}
+
 std::string_view other_attribute(const char *s, std::size_t n)
 {
     svg_tag t{0, false, -1, -1};
@@ -266,12 +276,12 @@ static std::size_t rewrite(const char *from, std::size_t n, char *to, std::size_
         std::size_t len = 1;
         const html_tag *t = from[i] == '<' ? html_tag_at(from + i, n - i, &end, &len) : nullptr;
         if (from[i] == '<' && t == nullptr) {
-            len = markup_end(from, n, i) - i;   // other markup, as it stands
-            const char kind = i + 1 < n ? from[i + 1] : '\0';
-            if (kind == '/' && depth > 0)
+            std::size_t past;   // other markup, as it stands
+            const markup_kind kind = markup_at(from, n, i, &past);
+            len = past - i;
+            if (kind == markup_kind::end && depth > 0)
                 --depth;
-            else if (kind != '/' && kind != '!' && kind != '?' && len >= 2 &&
-                     from[i + len - 2] != '/')
+            else if (kind == markup_kind::start)
                 open[depth++] = false;
         } else if (t != nullptr && !end) {
             open[depth++] = true;

@@ -52,7 +52,11 @@
 //   markup_end(s, n, i), for markup at s[i] ('<'), is the index just past
 //   it: past the "-->", "]]>" or "?>" of a comment, CDATA section or
 //   processing instruction, past the '>' of a tag (outside its quoted
-//   values); n when it does not end. other_attribute(s, n) is the first
+//   values); n when it does not end. markup_at(s, n, i, &end) is what
+//   that markup is to the nesting of elements, with markup_end's index in
+//   *end: a start tag that opens an element, an end tag, or other markup
+//   (an empty-element tag, a comment, a CDATA section, an instruction, a
+//   '<' that ends the text). other_attribute(s, n) is the first
 //   attribute (name="value") of the tspan start tag at s[0] that is not one
 //   of emphasis, or an empty view.
 //
@@ -93,6 +97,8 @@ long long printed_count(const char *s, std::size_t n);
 std::size_t printed_cut(const char *s, std::size_t n, long long k, char *out);
 
 std::size_t markup_end(const char *s, std::size_t n, std::size_t i);
+enum class markup_kind { start, end, other };
+markup_kind markup_at(const char *s, std::size_t n, std::size_t i, std::size_t *end);
 std::string_view other_attribute(const char *s, std::size_t n);
 
 bool explain_element(std::FILE *err, const char *s, std::size_t n);
