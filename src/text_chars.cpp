@@ -68,7 +68,7 @@ bool is_name_start(unsigned char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
 }
 
-static bool is_name_byte(unsigned char c)
+bool is_name_byte(unsigned char c)
 {
     return is_name_start(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
