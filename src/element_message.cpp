@@ -45,7 +45,7 @@ constexpr change changes[] = {
 
 static bool is_name_end(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
+    return is_xml_space(static_cast<unsigned char>(c)) || c == '/' || c == '>';
 }
 
 // The end tag that closes the element whose content starts at s[i]: its

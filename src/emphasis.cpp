@@ -13,14 +13,9 @@
 
 /* ------------------------------------------------------------------ tags */
 
-static bool is_blank(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 static std::size_t skip_blanks(const char *s, std::size_t n, std::size_t i)
 {
-    while (i < n && is_blank(static_cast<unsigned char>(s[i])))
+    while (i < n && is_xml_space(static_cast<unsigned char>(s[i])))
         ++i;
     return i;
 }
@@ -114,7 +109,7 @@ static bool next_attribute(const char *s, std::size_t n, std::size_t i, attribut
         return false;   // an attribute comes after a blank
     const std::size_t name_from = j;
     while (j < n && s[j] != '=' && s[j] != '>' && s[j] != '/' &&
-           !is_blank(static_cast<unsigned char>(s[j])))
+           !is_xml_space(static_cast<unsigned char>(s[j])))
         ++j;
     const std::size_t name_to = j;
     j = skip_blanks(s, n, j);
@@ -249,7 +244,7 @@ std::string_view other_attribute(const char *s, std::size_t n)
     unsigned seen = 0;
     attribute a;
     std::size_t i = 1;   // past the name (svg:tspan too)
-    while (i < n && s[i] != '>' && s[i] != '/' && !is_blank(static_cast<unsigned char>(s[i])))
+    while (i < n && s[i] != '>' && s[i] != '/' && !is_xml_space(static_cast<unsigned char>(s[i])))
         ++i;
     for (std::size_t next; next_attribute(s, n, i, &a, &next); i = next)
         if (!emphasis_attribute(a, &t, &seen))

@@ -19,11 +19,6 @@ static std::string_view piece(std::string_view s, std::size_t from,
     return std::string_view(s.data() + from, len);
 }
 
-static bool is_xml_space(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // The name at s[i] (its end), or i when none starts there (is_name_start,
 // text_chars.h). A prefix must be one the receipt declares (svg, xlink) or
 // XML's own (xml, xmlns).

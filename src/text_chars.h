@@ -35,6 +35,10 @@
 //   is_name_start(c) takes (a letter, '_', ':' or a byte from 0x80 up),
 //   then bytes is_name_byte(c) takes: those and digits, '.' and '-'.
 //
+//   is_xml_space(c) is whether c is XML's white space: space, TAB, CR and
+//   LF. It parts a tag's name and attributes, and a renderer draws a run
+//   of it in text as one space.
+//
 //   utf8_length(lead) is the length of the UTF-8 sequence that byte `lead`
 //   begins (2 to 4), or 0 for a byte that begins none (ASCII, a
 //   continuation byte, C0, C1, F5 to FF).
@@ -60,6 +64,11 @@ struct text_char {
 };
 
 text_char next_char(const unsigned char *s, std::size_t n);
+
+constexpr bool is_xml_space(char32_t c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 bool is_name_start(unsigned char c);
 bool is_name_byte(unsigned char c);

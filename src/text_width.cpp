@@ -304,12 +304,6 @@ static void add(shaping *s, char32_t c)
     }
 }
 
-// Characters a renderer draws as one space in a run of them.
-static bool is_white(char32_t c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // The faces a text's tspans of emphasis draw it in, nested as they are.
 struct face_stack {
     text_style style[64];
@@ -357,7 +351,7 @@ long long text_width(const char *text, std::size_t n)
         }
         const text_char ch = next_char(s + i, n - i);
         i += static_cast<std::size_t>(ch.len);
-        if (is_white(ch.code)) {
+        if (is_xml_space(ch.code)) {   // a run of it prints as one space
             space = any;
             continue;
         }
