@@ -107,13 +107,6 @@ bool explain_element(std::FILE *err, const char *s, std::size_t n)
     const char *t = quote(&qt, text, len);
     const std::string_view local = name.starts_with("svg:") ? name.substr(4) : name;
     const int shown = static_cast<int>(std::min<std::size_t>(name.size(), quote_chars));
-    char html[16] = "<";   // the name as an HTML tag without attributes
-    const bool html_name = name.size() + 3 < sizeof html;
-    if (html_name) {
-        std::memcpy(html + 1, name.data(), name.size());
-        std::memcpy(html + 1 + name.size(), ">", 2);
-    }
-    bool end = false;
     if (local == "a") {
         std::fprintf(err, why_link, e, t);
     } else if (local == "tspan") {
@@ -122,7 +115,7 @@ bool explain_element(std::FILE *err, const char *s, std::size_t n)
             return false;   // svg:tspan of emphasis: written as it stands
         std::fprintf(err, why_changed, e, t, static_cast<int>(std::min<std::size_t>(a.size(), 80)),
                      a.data(), what_changes(a));
-    } else if (html_name && html_emphasis(html, name.size() + 2, &end) != 0) {
+    } else if (is_html_emphasis(name)) {
         std::fprintf(err, why_vanishes_attributes, e, t, shown, name.data(), shown, name.data(),
                      shown, name.data());
     } else {

@@ -60,6 +60,20 @@ static_assert(
     }(),
     "an element of HTML's emphasis, written as a tspan, grows at most emphasis_growth times");
 
+// The entry of html_tags named `name` in any letter case, or null.
+static const html_tag *html_tag_named(std::string_view name)
+{
+    for (const html_tag &t : html_tags)
+        if (same_letters(name, t.name))
+            return &t;
+    return nullptr;
+}
+
+bool is_html_emphasis(std::string_view name)
+{
+    return html_tag_named(name) != nullptr;
+}
+
 // The HTML tag at s[0], its entry in html_tags (or null) and length.
 static const html_tag *html_tag_at(const char *s, std::size_t n, bool *end, std::size_t *len)
 {
@@ -74,12 +88,10 @@ static const html_tag *html_tag_at(const char *s, std::size_t n, bool *end, std:
     i = skip_blanks(s, n, i);
     if (i >= n || s[i] != '>')
         return nullptr;
-    for (const html_tag &t : html_tags)
-        if (same_letters(name, t.name)) {
-            *len = i + 1;
-            return &t;
-        }
-    return nullptr;
+    const html_tag *t = html_tag_named(name);
+    if (t != nullptr)
+        *len = i + 1;
+    return t;
 }
 
 std::size_t html_emphasis(const char *s, std::size_t n, bool *end)

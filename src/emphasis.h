@@ -12,7 +12,8 @@
 //   at s[0] ('<'), with no attributes, its name in any letter case and
 //   blanks allowed before its '>': b and strong (bold), i and em (italic),
 //   u and ins (underline), s, strike and del (line-through); 0 when none
-//   starts there. *end tells an end tag.
+//   starts there. *end tells an end tag. is_html_emphasis(name) is
+//   whether `name`, in any letter case, names one of those elements.
 //
 //   svg_emphasis(s, n) tells whether SVG's emphasis starts at s[0]: a tspan
 //   start tag whose attributes are only font-weight (bold, normal, or 100
@@ -76,6 +77,7 @@
 #include "text_chars.h"
 
 std::size_t html_emphasis(const char *s, std::size_t n, bool *end);
+bool is_html_emphasis(std::string_view name);
 
 struct svg_tag {
     std::size_t len;      // 0: no emphasis starts there
