@@ -43,11 +43,6 @@ constexpr change changes[] = {
     {"textLength", "its width"},     {"text-decoration", "its lines"},
 };
 
-static bool is_name_end(char c)
-{
-    return is_xml_space(static_cast<unsigned char>(c)) || c == '/' || c == '>';
-}
-
 // The end tag that closes the element whose content starts at s[i]: its
 // index, or n when there is none. The markup is nested, so it is the first
 // end tag at the element's own depth.
@@ -84,10 +79,7 @@ bool explain_element(std::FILE *err, const char *s, std::size_t n)
     std::size_t open_end;
     if (n < 2 || markup_at(s, n, 0, &open_end) != markup_kind::start || open_end >= n)
         return false;   // an empty element among them: no text to lose
-    std::size_t name_end = 1;
-    while (name_end < n && !is_name_end(s[name_end]))
-        ++name_end;
-    const std::string_view name(s + 1, name_end - 1);
+    const std::string_view name(s + 1, tag_name_end(s, n) - 1);
     const std::size_t close = closing_tag(s, n, open_end);
     if (close == n)
         return false;

@@ -250,14 +250,20 @@ markup_kind markup_at(const char *s, std::size_t n, std::size_t i, std::size_t *
                                                                              : markup_kind::other;
 }
 
+std::size_t tag_name_end(const char *s, std::size_t n)
+{
+    std::size_t i = 1;
+    while (i < n && s[i] != '>' && s[i] != '/' && !is_xml_space(static_cast<unsigned char>(s[i])))
+        ++i;
+    return i;
+}
+
 std::string_view other_attribute(const char *s, std::size_t n)
 {
     svg_tag t{0, false, -1, -1};
     unsigned seen = 0;
     attribute a;
-    std::size_t i = 1;   // past the name (svg:tspan too)
-    while (i < n && s[i] != '>' && s[i] != '/' && !is_xml_space(static_cast<unsigned char>(s[i])))
-        ++i;
+    std::size_t i = tag_name_end(s, n);   // past the name (svg:tspan too)
     for (std::size_t next; next_attribute(s, n, i, &a, &next); i = next)
         if (!emphasis_attribute(a, &t, &seen))
             return a.whole;

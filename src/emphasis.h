@@ -57,9 +57,10 @@
 //   that markup is to the nesting of elements, with markup_end's index in
 //   *end: a start tag that opens an element, an end tag, or other markup
 //   (an empty-element tag, a comment, a CDATA section, an instruction, a
-//   '<' that ends the text). other_attribute(s, n) is the first
-//   attribute (name="value") of the tspan start tag at s[0] that is not one
-//   of emphasis, or an empty view.
+//   '<' that ends the text). tag_name_end(s, n) is the end of the name of
+//   the tag at s[0] ('<'): the first blank, '/' or '>' after it, or n.
+//   other_attribute(s, n) is the first attribute (name="value") of the
+//   tspan start tag at s[0] that is not one of emphasis, or an empty view.
 //
 //   explain_element(err, s, n) writes the end of a second line for the
 //   element whose start tag is at s[0] in a column whose markup loads (n
@@ -101,6 +102,7 @@ std::size_t printed_cut(const char *s, std::size_t n, long long k, char *out);
 std::size_t markup_end(const char *s, std::size_t n, std::size_t i);
 enum class markup_kind { start, end, other };
 markup_kind markup_at(const char *s, std::size_t n, std::size_t i, std::size_t *end);
+std::size_t tag_name_end(const char *s, std::size_t n);
 std::string_view other_attribute(const char *s, std::size_t n);
 
 bool explain_element(std::FILE *err, const char *s, std::size_t n);
