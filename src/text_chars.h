@@ -70,8 +70,18 @@ constexpr bool is_xml_space(char32_t c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool is_name_start(unsigned char c);
-bool is_name_byte(unsigned char c);
+// Bytes from 0x80 up are taken as parts of names, as the characters they
+// begin may be.
+constexpr bool is_name_start(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+constexpr bool is_name_byte(unsigned char c)
+{
+    return is_name_start(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
 int reference_syntax(const unsigned char *s, std::size_t n, char32_t *code);
 
 int utf8_length(unsigned char lead);
