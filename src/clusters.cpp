@@ -32,13 +32,8 @@ static const cluster_script *consonant_of(char32_t c, int *k, const cluster_scri
 // composes with it.
 static char32_t with_nukta(char32_t consonant, char32_t c)
 {
-    const auto a = static_cast<char16_t>(consonant), b = static_cast<char16_t>(c);
-    const nukta_form *end = std::end(nukta_forms);
-    const nukta_form *f =
-        std::lower_bound(std::begin(nukta_forms), end, 0, [&](const nukta_form &q, int) {
-            return q.first != a ? q.first < a : q.second < b;
-        });
-    return f != end && f->first == a && f->second == b ? (consonant & ~0xFFFFu) | f->composed : 0;
+    const nukta_form *f = pair_in(nukta_forms, consonant, c);
+    return f != nullptr ? (consonant & ~0xFFFFu) | f->composed : 0;
 }
 
 // How far a shaper draws the pair (first, second) from the sum of its

@@ -20,9 +20,16 @@
 //   from the sum of its parts (a consonant and the next, a consonant or
 //   medial and a sign, a letter and a combining mark it composes with), or
 //   0; the table keeps 16 bits of each.
+//
+//   pair_in(table, first, second) is the entry for the pair (first,
+//   second) in a table sorted by its first and second characters (kept in
+//   16 bits each, as the generated tables keep them), or null.
 
 #ifndef GEN_XML_CLUSTERS_H
 #define GEN_XML_CLUSTERS_H
+
+#include <algorithm>
+#include <cstddef>
 
 struct cluster_script;
 
@@ -36,5 +43,15 @@ struct cluster_state {
 
 int cluster_change(cluster_state *s, char32_t c, unsigned short e, int w, int face);
 int pair_change(char32_t first, char32_t second, int face);
+
+template <class Pair, std::size_t n>
+const Pair *pair_in(const Pair (&table)[n], char32_t first, char32_t second)
+{
+    const auto a = static_cast<char16_t>(first), b = static_cast<char16_t>(second);
+    const Pair *p = std::lower_bound(table, table + n, 0, [&](const Pair &q, int) {
+        return q.first != a ? q.first < a : q.second < b;
+    });
+    return p != table + n && p->first == a && p->second == b ? p : nullptr;
+}
 
 #endif

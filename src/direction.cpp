@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "emphasis.h"
 #include "text_chars.h"
 
 /* ---------------------------------------------------------------- classes */
@@ -113,33 +114,6 @@ struct printed_walk {
     bool in_cdata;
 };
 
-// Where `what` ends in s[from, n), or n when it is not there.
-static std::size_t past(const printed_walk *w, std::size_t from, std::string_view what)
-{
-    const std::string_view rest(reinterpret_cast<const char *>(w->s) + from, w->n - from);
-    const std::size_t at = rest.find(what);
-    return at == std::string_view::npos ? w->n : from + at + what.size();
-}
-
-// The end of the tag that starts at s[from] ('<'): past its '>', which
-// quoted attribute values may hold; n when it has none.
-static std::size_t tag_end(const printed_walk *w, std::size_t from)
-{
-    unsigned char quote = 0;
-    for (std::size_t i = from + 1; i < w->n; ++i) {
-        const unsigned char c = w->s[i];
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
-        }
-    }
-    return w->n;
-}
-
 static bool starts(const printed_walk *w, std::string_view what)
 {
     return w->n - w->i >= what.size() &&
@@ -159,12 +133,8 @@ static bool next_printed(printed_walk *w, bidi_kind *kind)
             if (starts(w, "<![CDATA[")) {
                 w->i += 9;
                 w->in_cdata = true;
-            } else if (starts(w, "<!--")) {
-                w->i = past(w, w->i + 4, "-->");
-            } else if (starts(w, "<?")) {
-                w->i = past(w, w->i + 2, "?>");
-            } else {
-                w->i = tag_end(w, w->i);
+            } else {   // a tag, comment or processing instruction
+                w->i = markup_end(reinterpret_cast<const char *>(w->s), w->n, w->i);
             }
             continue;
         }

@@ -43,11 +43,6 @@ constexpr change changes[] = {
     {"textLength", "its width"},     {"text-decoration", "its lines"},
 };
 
-static bool is_name_end(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
-}
-
 // The end tag that closes the element whose content starts at s[i]: its
 // index, or n when there is none. The markup is nested, so it is the first
 // end tag at the element's own depth.
@@ -56,14 +51,14 @@ static std::size_t closing_tag(const char *s, std::size_t n, std::size_t i)
     int depth = 0;
     while (const char *lt = static_cast<const char *>(std::memchr(s + i, '<', n - i))) {
         const auto at = static_cast<std::size_t>(lt - s);
-        const std::size_t end = markup_end(s, n, at);
-        const char kind = at + 1 < n ? s[at + 1] : '\0';
-        if (kind == '/') {
+        std::size_t end;
+        const markup_kind kind = markup_at(s, n, at, &end);
+        if (kind == markup_kind::end) {
             if (depth == 0)
                 return at;
             --depth;
-        } else if (kind != '!' && kind != '?' && s[end - 2] != '/') {
-            ++depth;   // a start tag, not an empty element's
+        } else if (kind == markup_kind::start) {
+            ++depth;
         }
         i = end;
     }
@@ -81,15 +76,10 @@ static const char *what_changes(std::string_view attribute)
 
 bool explain_element(std::FILE *err, const char *s, std::size_t n)
 {
-    if (n < 2 || s[1] == '/' || s[1] == '!' || s[1] == '?')
-        return false;
-    std::size_t name_end = 1;
-    while (name_end < n && !is_name_end(s[name_end]))
-        ++name_end;
-    const std::string_view name(s + 1, name_end - 1);
-    const std::size_t open_end = markup_end(s, n, 0);
-    if (open_end >= n || s[open_end - 2] == '/')
-        return false;   // an empty element: no text to lose
+    std::size_t open_end;
+    if (n < 2 || markup_at(s, n, 0, &open_end) != markup_kind::start || open_end >= n)
+        return false;   // an empty element among them: no text to lose
+    const std::string_view name(s + 1, tag_name_end(s, n) - 1);
     const std::size_t close = closing_tag(s, n, open_end);
     if (close == n)
         return false;
@@ -109,13 +99,6 @@ bool explain_element(std::FILE *err, const char *s, std::size_t n)
     const char *t = quote(&qt, text, len);
     const std::string_view local = name.starts_with("svg:") ? name.substr(4) : name;
     const int shown = static_cast<int>(std::min<std::size_t>(name.size(), quote_chars));
-    char html[16] = "<";   // the name as an HTML tag without attributes
-    const bool html_name = name.size() + 3 < sizeof html;
-    if (html_name) {
-        std::memcpy(html + 1, name.data(), name.size());
-        std::memcpy(html + 1 + name.size(), ">", 2);
-    }
-    bool end = false;
     if (local == "a") {
         std::fprintf(err, why_link, e, t);
     } else if (local == "tspan") {
@@ -124,7 +107,7 @@ bool explain_element(std::FILE *err, const char *s, std::size_t n)
             return false;   // svg:tspan of emphasis: written as it stands
         std::fprintf(err, why_changed, e, t, static_cast<int>(std::min<std::size_t>(a.size(), 80)),
                      a.data(), what_changes(a));
-    } else if (html_name && html_emphasis(html, name.size() + 2, &end) != 0) {
+    } else if (is_html_emphasis(name)) {
         std::fprintf(err, why_vanishes_attributes, e, t, shown, name.data(), shown, name.data(),
                      shown, name.data());
     } else {

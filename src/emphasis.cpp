@@ -13,14 +13,9 @@
 
 /* ------------------------------------------------------------------ tags */
 
-static bool is_blank(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 static std::size_t skip_blanks(const char *s, std::size_t n, std::size_t i)
 {
-    while (i < n && is_blank(static_cast<unsigned char>(s[i])))
+    while (i < n && is_xml_space(static_cast<unsigned char>(s[i])))
         ++i;
     return i;
 }
@@ -65,6 +60,20 @@ static_assert(
     }(),
     "an element of HTML's emphasis, written as a tspan, grows at most emphasis_growth times");
 
+// The entry of html_tags named `name` in any letter case, or null.
+static const html_tag *html_tag_named(std::string_view name)
+{
+    for (const html_tag &t : html_tags)
+        if (same_letters(name, t.name))
+            return &t;
+    return nullptr;
+}
+
+bool is_html_emphasis(std::string_view name)
+{
+    return html_tag_named(name) != nullptr;
+}
+
 // The HTML tag at s[0], its entry in html_tags (or null) and length.
 static const html_tag *html_tag_at(const char *s, std::size_t n, bool *end, std::size_t *len)
 {
@@ -79,12 +88,10 @@ static const html_tag *html_tag_at(const char *s, std::size_t n, bool *end, std:
     i = skip_blanks(s, n, i);
     if (i >= n || s[i] != '>')
         return nullptr;
-    for (const html_tag &t : html_tags)
-        if (same_letters(name, t.name)) {
-            *len = i + 1;
-            return &t;
-        }
-    return nullptr;
+    const html_tag *t = html_tag_named(name);
+    if (t != nullptr)
+        *len = i + 1;
+    return t;
 }
 
 std::size_t html_emphasis(const char *s, std::size_t n, bool *end)
@@ -114,7 +121,7 @@ static bool next_attribute(const char *s, std::size_t n, std::size_t i, attribut
         return false;   // an attribute comes after a blank
     const std::size_t name_from = j;
     while (j < n && s[j] != '=' && s[j] != '>' && s[j] != '/' &&
-           !is_blank(static_cast<unsigned char>(s[j])))
+           !is_xml_space(static_cast<unsigned char>(s[j])))
         ++j;
     const std::size_t name_to = j;
     j = skip_blanks(s, n, j);
@@ -233,14 +240,30 @@ std::size_t markup_end(const char *s, std::size_t n, std::size_t i)
     return n;
 }
 
+markup_kind markup_at(const char *s, std::size_t n, std::size_t i, std::size_t *end)
+{
+    *end = markup_end(s, n, i);
+    const char kind = i + 1 < n ? s[i + 1] : '\0';
+    if (kind == '/')
+        return markup_kind::end;
+    return kind != '!' && kind != '?' && *end - i >= 2 && s[*end - 2] != '/' ? markup_kind::start
+                                                                             : markup_kind::other;
+}
+
+std::size_t tag_name_end(const char *s, std::size_t n)
+{
+    std::size_t i = 1;
+    while (i < n && s[i] != '>' && s[i] != '/' && !is_xml_space(static_cast<unsigned char>(s[i])))
+        ++i;
+    return i;
+}
+
 std::string_view other_attribute(const char *s, std::size_t n)
 {
     svg_tag t{0, false, -1, -1};
     unsigned seen = 0;
     attribute a;
-    std::size_t i = 1;   // past the name (svg:tspan too)
-    while (i < n && s[i] != '>' && s[i] != '/' && !is_blank(static_cast<unsigned char>(s[i])))
-        ++i;
+    std::size_t i = tag_name_end(s, n);   // past the name (svg:tspan too)
     for (std::size_t next; next_attribute(s, n, i, &a, &next); i = next)
         if (!emphasis_attribute(a, &t, &seen))
             return a.whole;
@@ -266,12 +289,12 @@ static std::size_t rewrite(const char *from, std::size_t n, char *to, std::size_
         std::size_t len = 1;
         const html_tag *t = from[i] == '<' ? html_tag_at(from + i, n - i, &end, &len) : nullptr;
         if (from[i] == '<' && t == nullptr) {
-            len = markup_end(from, n, i) - i;   // other markup, as it stands
-            const char kind = i + 1 < n ? from[i + 1] : '\0';
-            if (kind == '/' && depth > 0)
+            std::size_t past;   // other markup, as it stands
+            const markup_kind kind = markup_at(from, n, i, &past);
+            len = past - i;
+            if (kind == markup_kind::end && depth > 0)
                 --depth;
-            else if (kind != '/' && kind != '!' && kind != '?' && len >= 2 &&
-                     from[i + len - 2] != '/')
+            else if (kind == markup_kind::start)
                 open[depth++] = false;
         } else if (t != nullptr && !end) {
             open[depth++] = true;

@@ -12,7 +12,8 @@
 //   at s[0] ('<'), with no attributes, its name in any letter case and
 //   blanks allowed before its '>': b and strong (bold), i and em (italic),
 //   u and ins (underline), s, strike and del (line-through); 0 when none
-//   starts there. *end tells an end tag.
+//   starts there. *end tells an end tag. is_html_emphasis(name) is
+//   whether `name`, in any letter case, names one of those elements.
 //
 //   svg_emphasis(s, n) tells whether SVG's emphasis starts at s[0]: a tspan
 //   start tag whose attributes are only font-weight (bold, normal, or 100
@@ -52,9 +53,14 @@
 //   markup_end(s, n, i), for markup at s[i] ('<'), is the index just past
 //   it: past the "-->", "]]>" or "?>" of a comment, CDATA section or
 //   processing instruction, past the '>' of a tag (outside its quoted
-//   values); n when it does not end. other_attribute(s, n) is the first
-//   attribute (name="value") of the tspan start tag at s[0] that is not one
-//   of emphasis, or an empty view.
+//   values); n when it does not end. markup_at(s, n, i, &end) is what
+//   that markup is to the nesting of elements, with markup_end's index in
+//   *end: a start tag that opens an element, an end tag, or other markup
+//   (an empty-element tag, a comment, a CDATA section, an instruction, a
+//   '<' that ends the text). tag_name_end(s, n) is the end of the name of
+//   the tag at s[0] ('<'): the first blank, '/' or '>' after it, or n.
+//   other_attribute(s, n) is the first attribute (name="value") of the
+//   tspan start tag at s[0] that is not one of emphasis, or an empty view.
 //
 //   explain_element(err, s, n) writes the end of a second line for the
 //   element whose start tag is at s[0] in a column whose markup loads (n
@@ -72,6 +78,7 @@
 #include "text_chars.h"
 
 std::size_t html_emphasis(const char *s, std::size_t n, bool *end);
+bool is_html_emphasis(std::string_view name);
 
 struct svg_tag {
     std::size_t len;      // 0: no emphasis starts there
@@ -93,6 +100,9 @@ long long printed_count(const char *s, std::size_t n);
 std::size_t printed_cut(const char *s, std::size_t n, long long k, char *out);
 
 std::size_t markup_end(const char *s, std::size_t n, std::size_t i);
+enum class markup_kind { start, end, other };
+markup_kind markup_at(const char *s, std::size_t n, std::size_t i, std::size_t *end);
+std::size_t tag_name_end(const char *s, std::size_t n);
 std::string_view other_attribute(const char *s, std::size_t n);
 
 bool explain_element(std::FILE *err, const char *s, std::size_t n);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "row_check.h"
+#include "text_chars.h"
 
 // s[from, from + len), cut to what s holds: std::string_view::substr would
 // throw (and bring in the C++ runtime) where this cannot.
@@ -18,30 +19,16 @@ static std::string_view piece(std::string_view s, std::size_t from,
     return std::string_view(s.data() + from, len);
 }
 
-static bool is_xml_space(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-static bool is_markup_name_start(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
-}
-
-static bool is_markup_name_byte(unsigned char c)
-{
-    return is_markup_name_start(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
-
-// The name at s[i] (its end), or i when none starts there. A prefix must be
-// one the receipt declares (svg, xlink) or XML's own (xml, xmlns).
+// The name at s[i] (its end), or i when none starts there (is_name_start,
+// text_chars.h). A prefix must be one the receipt declares (svg, xlink) or
+// XML's own (xml, xmlns).
 static std::size_t markup_name(std::string_view s, std::size_t i)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(s.data());
-    if (i >= s.size() || !is_markup_name_start(u[i]))
+    if (i >= s.size() || !is_name_start(u[i]))
         return i;
     std::size_t end = i;
-    while (end < s.size() && is_markup_name_byte(u[end]))
+    while (end < s.size() && is_name_byte(u[end]))
         ++end;
     const std::string_view name = piece(s, i, end - i);
     const std::size_t colon = name.find(':');

@@ -123,12 +123,9 @@ static inline char *put_piece(char *p, const cut_template &t, int from, int to)
 /* ---------------------------------------------------------------- writers */
 
 // The most that one text element takes: its template and two numbers, with
-// room to spare, and a full layout read, escaped (every byte of it may
-// become the five of "&amp;") or with HTML's emphasis written as tspans,
-// in a right-to-left embedding.
-constexpr std::size_t max_text = std::max<std::size_t>(5, emphasis_growth) * line_buffer_size;
+// room to spare, and its text as written, in a right-to-left embedding.
 constexpr std::size_t max_element =
-    256 + max_text + rtl_embedding_start_len + rtl_embedding_end_len;
+    256 + written_text_max + rtl_embedding_start_len + rtl_embedding_end_len;
 static_assert(sizeof(receipt_out{}.buf) >= column_count * max_element);
 
 // Take over `stream`: the stream's own buffering is turned off, since the
@@ -240,7 +237,7 @@ static char *put_looked_at(char *p, int col, const char *text, std::size_t n, un
                            row_text *w)
 {
     n = escape_text(text, n, p);
-    n = emphasis_rewrite(p, n, max_text);
+    n = emphasis_rewrite(p, n, written_text_max);
     if (needs_rtl_embedding(p, n))
         return end_element(embed_rtl(p, n), n, rtl_embedding_end_len, col, false, doubled, -1, w);
     return end_element(p, n, 0, col, false, doubled, -1, w);

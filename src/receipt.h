@@ -47,6 +47,7 @@
 #include <string>
 
 #include "decimal.h"
+#include "emphasis.h"
 #include "field_text.h"
 #include "layout.h"
 
@@ -153,6 +154,12 @@ struct receipt_out {
 };
 
 void receipt_attach(receipt_out *out, std::FILE *stream);
+// The most bytes a field's text takes as written, without an embedding
+// around it: a full layout read, escaped (every byte of it may become the
+// five of "&amp;") or with HTML's emphasis written as tspans.
+constexpr std::size_t written_text_max =
+    std::max<std::size_t>(5, emphasis_growth) * line_buffer_size;
+
 // What write_row put into each column's element: its text as written,
 // escaped, without an embedding around it (a piece of the receipt's buffer,
 // valid until the next write; null when the column has no element), whether

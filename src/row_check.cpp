@@ -138,11 +138,11 @@ bool row_fits_exactly(const row_text *w)
 // writer writes it and measured as the check measures.
 static bool fits_with(const row_text *w, int col, const char *s, std::size_t keep)
 {
-    constexpr std::size_t room = std::max<std::size_t>(5, emphasis_growth) * line_buffer_size;
-    char piece[room];
+    char piece[written_text_max];
     row_text t = *w;
     t.text[col] = keep != 0 ? piece : nullptr;
-    t.len[col] = keep != 0 ? emphasis_rewrite(piece, escape_text(s, keep, piece), room) : 0;
+    t.len[col] =
+        keep != 0 ? emphasis_rewrite(piece, escape_text(s, keep, piece), written_text_max) : 0;
     t.width[col] = -1;
     return row_fits_exactly(&t);
 }

@@ -60,19 +60,6 @@ static int utf8_sequence(const unsigned char *s, std::size_t n, char32_t *code)
     return len;
 }
 
-// Bytes that may start a name in a reference (&name;), and that may
-// continue one. Bytes from 0x80 up are taken as parts of names, as the
-// characters they begin may be.
-bool is_name_start(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
-}
-
-static bool is_name_byte(unsigned char c)
-{
-    return is_name_start(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
-
 // The value of c as a digit of the given base (10 or 16), or -1.
 static int digit_value(unsigned char c, bool hex)
 {

@@ -29,10 +29,15 @@
 //
 //   reference_syntax(s, n, &code) is the length of the reference that
 //   starts at s[0] ('&') in s[0, n) as a parser reads one - &name;
-//   &#digits; or &#xhex-digits;, a name being a byte is_name_start(c)
-//   takes (a letter, '_', ':' or a byte from 0x80 up), then also digits,
-//   '.' and '-' - or 0 when none starts there. `code` is the character a
-//   number stands for (0x110000 for any number past U+10FFFF), 0 for a name.
+//   &#digits; or &#xhex-digits; - or 0 when none starts there. `code` is
+//   the character a number stands for (0x110000 for any number past
+//   U+10FFFF), 0 for a name. A name, a reference's or a tag's, is a byte
+//   is_name_start(c) takes (a letter, '_', ':' or a byte from 0x80 up),
+//   then bytes is_name_byte(c) takes: those and digits, '.' and '-'.
+//
+//   is_xml_space(c) is whether c is XML's white space: space, TAB, CR and
+//   LF. It parts a tag's name and attributes, and a renderer draws a run
+//   of it in text as one space.
 //
 //   utf8_length(lead) is the length of the UTF-8 sequence that byte `lead`
 //   begins (2 to 4), or 0 for a byte that begins none (ASCII, a
@@ -60,7 +65,23 @@ struct text_char {
 
 text_char next_char(const unsigned char *s, std::size_t n);
 
-bool is_name_start(unsigned char c);
+constexpr bool is_xml_space(char32_t c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Bytes from 0x80 up are taken as parts of names, as the characters they
+// begin may be.
+constexpr bool is_name_start(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+constexpr bool is_name_byte(unsigned char c)
+{
+    return is_name_start(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
 int reference_syntax(const unsigned char *s, std::size_t n, char32_t *code);
 
 int utf8_length(unsigned char lead);

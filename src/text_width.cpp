@@ -153,18 +153,6 @@ static int form_width(const joining_letter &l, int face, bool after, bool before
     return l.forms[face][(after ? 1 : 0) + (before ? 2 : 0)];
 }
 
-// The entry for the pair (first, second) in a table sorted by its first
-// and second characters (kept in 16 bits each), or null.
-template <class Pair, std::size_t n>
-static const Pair *pair_in(const Pair (&table)[n], char32_t first, char32_t second)
-{
-    const auto a = static_cast<char16_t>(first), b = static_cast<char16_t>(second);
-    const Pair *p = std::lower_bound(table, table + n, 0, [&](const Pair &q, int) {
-        return q.first != a ? q.first < a : q.second < b;
-    });
-    return p != table + n && p->first == a && p->second == b ? p : nullptr;
-}
-
 // How far a shaper draws letter second, joined to first, from their
 // forms' sum, by whether first is medial (else initial) and second medial
 // (else final).
@@ -316,12 +304,6 @@ static void add(shaping *s, char32_t c)
     }
 }
 
-// Characters a renderer draws as one space in a run of them.
-static bool is_white(char32_t c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // The faces a text's tspans of emphasis draw it in, nested as they are.
 struct face_stack {
     text_style style[64];
@@ -369,7 +351,7 @@ long long text_width(const char *text, std::size_t n)
         }
         const text_char ch = next_char(s + i, n - i);
         i += static_cast<std::size_t>(ch.len);
-        if (is_white(ch.code)) {
+        if (is_xml_space(ch.code)) {   // a run of it prints as one space
             space = any;
             continue;
         }

@@ -22,6 +22,7 @@ import sys
 import unicodedata
 
 from font_measure import Font, compositions
+from font_table import rows_of
 
 LIBERATION = "/usr/share/fonts/truetype/liberation2/LiberationSans-{}.ttf"
 
@@ -56,8 +57,7 @@ def marks(up, other):
 
 def table(out, kind, name, rows, per_line, fmt):
     out.append(f"inline constexpr {kind} {name}[{max(len(rows), 1)}] = {{")
-    for i in range(0, len(rows), per_line):
-        out.append("    " + " ".join(fmt % r + "," for r in rows[i:i + per_line]))
+    out.extend(rows_of(rows, per_line, lambda r: fmt % r))
     out.append("};")
 
 
